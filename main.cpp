@@ -1,0 +1,62 @@
+// stlreport: asks for an ASCII STL file and reports its facet count and the
+// extents of its facet normals.
+#include "ReadSTL.hpp"
+
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// Turns a failed scan into one line for the user; the reader's own failures
+// already name the file.
+std::string describeFailure(const std::string& filename)
+{
+    if (filename.empty()) {
+        return "no file name was given";
+    }
+    try {
+        throw;
+    } catch (const std::invalid_argument&) {
+        return filename + ": a facet normal holds a word that is not a number";
+    } catch (const std::out_of_range&) {
+        return filename + ": a facet normal holds a number outside the range of a double";
+    } catch (const STLFileError& error) {
+        return error.what();
+    } catch (const std::overflow_error& error) {
+        return error.what();
+    } catch (const std::bad_alloc&) {
+        return filename + ": out of memory";
+    } catch (const std::exception& error) {
+        return filename + ": " + error.what();
+    } catch (...) {
+        return filename + ": the scan failed";
+    }
+}
+
+} // namespace
+
+int main()
+{
+    std::cout << "Enter name of STL file: " << std::endl;
+    std::string filename;
+    std::cin >> filename;
+
+    std::optional<ReadSTL> stl1;
+    try {
+        stl1.emplace(filename);
+    } catch (...) {
+        std::cerr << "stlreport: " << describeFailure(filename) << std::endl;
+        return 1;
+    }
+
+    std::cout << "Facets in file: " << stl1->getNumFacets() << std::endl;
+    std::cout << "X Min: " << stl1->getXmin() << std::endl;
+    std::cout << "X Max: " << stl1->getXmax() << std::endl;
+    std::cout << "Y Min: " << stl1->getYmin() << std::endl;
+    std::cout << "Y Max: " << stl1->getYmax() << std::endl;
+    std::cout << "Z Min: " << stl1->getZmin() << std::endl;
+    std::cout << "Z Max: " << stl1->getZmax() << std::endl;
+    return 0;
+}

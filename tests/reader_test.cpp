@@ -1,0 +1,235 @@
+#include "ReadSTL.hpp"
+#include "TempFile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+struct Report {
+    std::int32_t facets;
+    double xmin, xmax, ymin, ymax, zmin, zmax;
+};
+
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Extents are compared bit for bit, so -0 differs from 0 and a NaN's sign counts.
+void expectReport(const ReadSTL& stl, const Report& want)
+{
+    EXPECT_EQ(stl.getNumFacets(), want.facets);
+    const double got[] = {stl.getXmin(), stl.getXmax(), stl.getYmin(),
+                          stl.getYmax(), stl.getZmin(), stl.getZmax()};
+    const double expected[] = {want.xmin, want.xmax, want.ymin, want.ymax, want.zmin, want.zmax};
+    const char* const names[] = {"X Min", "X Max", "Y Min", "Y Max", "Z Min", "Z Max"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(bitsOf(got[i]), bitsOf(expected[i]))
+            << names[i] << ": got " << got[i] << ", want " << expected[i];
+    }
+}
+
+std::string facet(const std::string& normal)
+{
+    return "  facet normal " + normal +
+           "\n    outer loop\n"
+           "      vertex 0 0 0\n      vertex 1 0 0\n      vertex 0 1 0\n"
+           "    endloop\n  endfacet\n";
+}
+
+struct ScanCase {
+    const char* name;
+    std::string text;
+    Report want;
+};
+
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+
+class Scan : public testing::TestWithParam<ScanCase> {};
+
+TEST_P(Scan, GivesCountAndExtents)
+{
+    const TempFile file(GetParam().text);
+    expectReport(ReadSTL(file.path()), GetParam().want);
+}
+
+const std::string cube = "solid cube\n" + facet("0 0 1") + facet("0 0 -1") + facet("1 0 0") +
+                         "endsolid cube\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, Scan,
+    testing::Values(
+        ScanCase{"ThreeFacets", cube, {3, 0, 1, 0, 0, -1, 1}},
+        ScanCase{"NoFacets", "solid empty\nendsolid empty\n", {0, 0, 0, 0, 0, 0, 0}},
+        ScanCase{"LastLineWithoutLineFeed", "solid\nendsolid", {0, 0, 0, 0, 0, 0, 0}},
+        ScanCase{"NegativeXOnly",
+                 "solid\n" + facet("-1 0 0") + facet("-0.5 0 0") + "endsolid\n",
+                 {2, -1, -0.5, 0, 0, 0, 0}},
+        ScanCase{"SingleFacet",
+                 "solid\n" + facet("0.25 -0.5 2") + "endsolid\n",
+                 {1, 0.25, 0.25, -0.5, -0.5, 2, 2}},
+        ScanCase{"WhiteSpaceAndCarriageReturns",
+                 "solid x\r\n\t facet\t normal  1 \t2\v3\f\r\n outer loop\r\n"
+                 "vertex 0 0 0\r\nendloop\r\n   endfacet\r\nendsolid x\r\n",
+                 {1, 1, 1, 2, 2, 3, 3}},
+        ScanCase{"BlankLinesPassedOver",
+                 "solid\nendloop\n\n  facet normal 1 2 3\n\n \t\n outer loop\n\nvertex 0 0 0\n"
+                 "\n endloop\n\n endfacet\n\n\nendsolid\n",
+                 {1, 1, 1, 2, 2, 3, 3}},
+        ScanCase{"FacetWithTwoNumbersRepeatsTheLast",
+                 "solid\nfacet normal 1 2\nendfacet\nendsolid\n", {1, 1, 1, 2, 2, 2, 2}},
+        ScanCase{"FacetWithOneNumberRepeatsIt",
+                 "solid\nfacet normal 1\nendfacet\nendsolid\n", {1, 1, 1, 1, 1, 1, 1}},
+        ScanCase{"FacetWithoutNormalWordDropsFirstNumber",
+                 "solid\nfacet 1 2 3\nendfacet\nendsolid\n", {1, 2, 2, 3, 3, 3, 3}},
+        ScanCase{"FurtherWordsOnFacetLineNotRead",
+                 "solid\nfacet normal 1 2 3 junk\nendfacet\nendsolid\n", {1, 1, 1, 2, 2, 3, 3}},
+        ScanCase{"JunkAfterDigitsIgnored",
+                 "solid\nfacet normal 1.5abc 1,5 0e-999\nendfacet\nendsolid\n",
+                 {1, 1.5, 1.5, 1, 1, 0, 0}},
+        ScanCase{"OtherNumberForms",
+                 "solid\nfacet normal 0x1p-1 +2 -INFINITY\nendfacet\n"
+                 "facet normal .5e1 -inf Inf\nendfacet\nendsolid\n",
+                 {2, 0.5, 5, -inf, 2, -inf, inf}},
+        ScanCase{"SmallestNormalAndLargestDouble",
+                 "solid\nfacet normal 2.2250738585072014e-308 1.7976931348623157e308 -0e5\n"
+                 "endfacet\nendsolid\n",
+                 {1, 2.2250738585072014e-308, 2.2250738585072014e-308, 1.7976931348623157e308,
+                  1.7976931348623157e308, -0.0, -0.0}},
+        ScanCase{"NanInFirstFacetIsKept",
+                 "solid\n" + facet("nan 1 1") + facet("5 5 5") + "endsolid\n",
+                 {2, nan, nan, 1, 5, 1, 5}},
+        ScanCase{"NanInLaterFacetIsIgnored",
+                 "solid\n" + facet("1 1 1") + facet("nan(x_1) -nan 5") + "endsolid\n",
+                 {2, 1, 1, 1, 1, 1, 5}},
+        ScanCase{"ZeroKeepsSignOfFirstStored",
+                 "solid\n" + facet("1 0 0") + facet("-0 0 1") + facet("0 0 1") + "endsolid\n",
+                 {3, -0.0, 1, 0, 0, 0, 1}},
+        ScanCase{"CapitalKeywordsPassedOver",
+                 "solid\nFACET normal 9 9 9\nENDFACET\nfacet normal 1 1 1\nENDFACET\nENDSOLID\n"
+                 "endfacet\nendsolid\n",
+                 {1, 1, 1, 1, 1, 1, 1}},
+        ScanCase{"MissingEndfacetMergesFacets",
+                 "solid\nfacet normal 1 1 1\nouter loop\nendloop\n" + facet("9 9 9") +
+                     "endsolid\n",
+                 {1, 1, 1, 1, 1, 1, 1}},
+        ScanCase{"MissingEndloopCarriesPastEndfacet",
+                 "solid\nfacet normal 1 1 1\nouter loop\nvertex 0 0 0\nendfacet\nendsolid\n" +
+                     facet("9 9 9") + "endsolid\n",
+                 {1, 1, 1, 1, 1, 1, 1}},
+        ScanCase{"VertexLineEndingInEndloop",
+                 "solid\nfacet normal 1 1 1\nouter loop\nvertex 0 0 endloop\nendfacet\n"
+                 "facet normal 2 2 2\nouter loop\nvertex endloop\nendfacet\nendsolid\n",
+                 {2, 1, 2, 1, 2, 1, 2}},
+        ScanCase{"FifthVertexWordNotRead",
+                 "solid\nfacet normal 1 1 1\nouter loop\nvertex 0 0 0 endloop\nendfacet\n"
+                 "facet normal 9 9 9\nendloop\nendfacet\nendsolid\n",
+                 {1, 1, 1, 1, 1, 1, 1}},
+        ScanCase{"EndsolidInsideFacetPassedOver",
+                 "solid\nfacet normal 1 1 1\nendsolid\nendfacet\nendsolid\n",
+                 {1, 1, 1, 1, 1, 1, 1}},
+        ScanCase{"FacetAsFirstLineIsHeader",
+                 "facet normal 9 9 9\nouter loop\nvertex 0 0 0\nendloop\nendfacet\n" +
+                     facet("1 2 3") + "endsolid\n",
+                 {1, 1, 1, 2, 2, 3, 3}},
+        ScanCase{"BlankLineAfterEndsolidHeaderEnds",
+                 "endsolid\n\n" + facet("1 2 3") + "endsolid\n", {0, 0, 0, 0, 0, 0, 0}},
+        ScanCase{"LinesAfterEndsolidNotRead",
+                 "solid\nendsolid\nfacet normal abc\n\x01\x02", {0, 0, 0, 0, 0, 0, 0}},
+        ScanCase{"NulInsideWords",
+                 "solid\nfacet normal 2\0x 3 4\nendfacet\nendsolid\n"s,
+                 {1, 2, 2, 3, 3, 4, 4}}),
+    [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    std::string text;
+    const std::type_info& error;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class Failure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failure, ThrowsItsKind)
+{
+    const TempFile file(GetParam().text);
+    try {
+        ReadSTL stl(file.path());
+        ADD_FAILURE() << "no failure; facets: " << stl.getNumFacets();
+    } catch (const std::exception& error) {
+        EXPECT_EQ(typeid(error), GetParam().error) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, Failure,
+    testing::Values(
+        FailureCase{"FacetWithoutNumbers", "solid\nfacet normal\nendfacet\nendsolid\n",
+                    typeid(std::invalid_argument)},
+        FailureCase{"FacetAloneConvertsItself", "solid\nfacet\nendfacet\nendsolid\n",
+                    typeid(std::invalid_argument)},
+        FailureCase{"BlankLineAfterFacetHeader", "facet normal 1 2 3\n\nendfacet\nendsolid\n",
+                    typeid(std::invalid_argument)},
+        FailureCase{"WordNotANumber", "solid\nfacet normal 1 abc 2\nendfacet\nendsolid\n",
+                    typeid(std::invalid_argument)},
+        FailureCase{"SignAlone", "solid\nfacet normal 1 2 -\nendfacet\nendsolid\n",
+                    typeid(std::invalid_argument)},
+        FailureCase{"TooLarge", "solid\nfacet normal 1e999 0 0\nendfacet\nendsolid\n",
+                    typeid(std::out_of_range)},
+        FailureCase{"Subnormal", "solid\nfacet normal 0 1e-310 0\nendfacet\nendsolid\n",
+                    typeid(std::out_of_range)},
+        FailureCase{"EmptyFile", "", typeid(STLFileError)},
+        FailureCase{"HeaderOnly", "solid x\n", typeid(STLFileError)},
+        FailureCase{"CutOffInsideLoop", "solid\nfacet normal 1 1 1\nouter loop\nvertex 1",
+                    typeid(STLFileError)},
+        FailureCase{"CutOffAfterFacet", "solid\n" + facet("1 1 1"), typeid(STLFileError)},
+        FailureCase{"OnlyCapitalEndsolid", "solid\n" + facet("1 1 1") + "ENDSOLID\n",
+                    typeid(STLFileError)},
+        FailureCase{"EndsolidOnlyInsideFacet", "solid\nfacet normal 1 1 1\nendsolid\n",
+                    typeid(STLFileError)},
+        FailureCase{"CarriageReturnLineEndsOnly",
+                    "solid\rfacet normal 1 1 1\rendfacet\rendsolid\r", typeid(STLFileError)}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+std::string messageOf(const std::string& filename)
+{
+    try {
+        ReadSTL stl(filename);
+    } catch (const STLFileError& error) {
+        return error.what();
+    }
+    return "no failure";
+}
+
+TEST(ReaderMessages, NameTheFileAndWhatHappened)
+{
+    EXPECT_EQ(messageOf("no/such.stl"), "no/such.stl: cannot open the file: No such file or directory");
+    const std::string folder = testing::TempDir();
+    EXPECT_EQ(messageOf(folder), folder + ": cannot read the file: Is a directory");
+
+    const TempFile empty("");
+    EXPECT_EQ(messageOf(empty.path()), empty.path() + ": the file is empty");
+    const TempFile cutOff("solid\nfacet normal 1 1 1\nouter loop\n");
+    EXPECT_EQ(messageOf(cutOff.path()),
+              cutOff.path() + ": the file ends at line 3 before its \"endsolid\" line");
+}
+
+} // namespace
