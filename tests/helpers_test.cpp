@@ -1,0 +1,164 @@
+// The mechanics beside the reader: word splitting across block boundaries, and the
+// number conversion measured against std::stod itself.
+#include "ReadSTL.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+using stl_reader::BlockSource;
+using stl_reader::Keyword;
+using stl_reader::LineWords;
+using stl_reader::Token;
+
+using Lines = std::vector<std::vector<std::string>>;
+
+// Every line of `text` with the words a string stream would read from it.
+Lines splitWithBlocks(const std::string& text, std::size_t blockSize)
+{
+    std::stringbuf buffer(text);
+    BlockSource source(buffer, "test", blockSize);
+    LineWords lineStream(source);
+    Lines lines;
+    if (!lineStream.hasLine()) {
+        return lines;
+    }
+    do {
+        auto& words = lines.emplace_back();
+        Token token;
+        while (lineStream.readWhole(token)) {
+            words.push_back(token.text);
+        }
+        EXPECT_FALSE(lineStream.readWhole(token)) << "a used-up line found another word";
+        EXPECT_EQ(token.text, words.empty() ? "" : words.back()) << "the last word was lost";
+    } while (lineStream.nextLine());
+    return lines;
+}
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    Lines lines;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
+class Split : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(Split, MatchesStringStreamAtEveryBlockSize)
+{
+    for (const std::size_t blockSize : {1, 2, 3, 5, 8, 13, 4096}) {
+        EXPECT_EQ(splitWithBlocks(GetParam().text, blockSize), GetParam().lines)
+            << "block size " << blockSize;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, Split,
+    testing::Values(
+        SplitCase{"Empty", "", {}},
+        SplitCase{"OneLineNoLineFeed", "solid cube", {{"solid", "cube"}}},
+        SplitCase{"FinalLineFeedStartsNoLine", "a\n", {{"a"}}},
+        SplitCase{"EmptyLinesCount", "\n\na\n\n", {{}, {}, {"a"}, {}}},
+        SplitCase{"AllBlankKinds", " \t\ra\v\fb \r\n\t\n", {{"a", "b"}, {}}},
+        SplitCase{"CarriageReturnsOnlyMakeOneLine", "a\rb\rc\r", {{"a", "b", "c"}}},
+        SplitCase{"NulAndHighBytesAreWordBytes", "a\0b \xff\xfe\n"s, {{"a\0b"s, "\xff\xfe"}}},
+        SplitCase{"LongWords", "endfacetendfacet x\n" + std::string(40, 'y'),
+                  {{"endfacetendfacet", "x"}, {std::string(40, 'y')}}}),
+    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+TEST(Words, KeywordsAreRecognisedAcrossBlocksAndOnlyWhole)
+{
+    const std::string text = "  endfacet endfacetx endfac FACET vertex\n";
+    const std::vector<Keyword> expected = {Keyword::endfacet, Keyword::other, Keyword::other,
+                                           Keyword::other, Keyword::vertex};
+    for (const std::size_t blockSize : {1, 2, 3, 7, 4096}) {
+        std::stringbuf buffer(text);
+        BlockSource source(buffer, "test", blockSize);
+        LineWords lineStream(source);
+        Token token;
+        std::vector<Keyword> got;
+        while (lineStream.readKeyword(token)) {
+            got.push_back(token.keyword);
+        }
+        EXPECT_EQ(got, expected) << "block size " << blockSize;
+        EXPECT_EQ(token.word(), "vertex");
+    }
+}
+
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+enum class Outcome { value, invalid, outOfRange };
+
+struct Converted {
+    Outcome outcome;
+    std::uint64_t bits;
+    bool operator==(const Converted& other) const
+    {
+        return outcome == other.outcome && bits == other.bits;
+    }
+};
+
+template <typename Convert>
+Converted convertWith(Convert convert, const std::string& word)
+{
+    try {
+        return {Outcome::value, bitsOf(convert(word))};
+    } catch (const std::invalid_argument&) {
+        return {Outcome::invalid, 0};
+    } catch (const std::out_of_range&) {
+        return {Outcome::outOfRange, 0};
+    }
+}
+
+std::ostream& operator<<(std::ostream& os, const Converted& c)
+{
+    return os << "outcome " << static_cast<int>(c.outcome) << ", bits " << std::hex << c.bits;
+}
+
+TEST(Conversion, AgreesWithStodBitForBit)
+{
+    const std::vector<std::string> words = {
+        // Plain decimals of exporters and their edges.
+        "0", "-0", "0.0", "-0.000000e+00", "5.773503e-01", "-5.773503E-01", "1.", ".5", "-.5",
+        "1e5", "1e+5", "1e-5", "0.1", "0.30000000000000004", "9007199254740993",
+        "1234567890123456789", "12345678901234567890", "0.1234567890123456789",
+        "00000000000000000001", "1e308", "1.7976931348623157e308", "1.7976931348623158e308",
+        "1.7976931348623159e308", "2.2250738585072014e-308", "2.2250738585072011e-308",
+        "4.9406564584124654e-324", "1e-307", "1e-308", "1e-310", "1e-400", "1e400", "0e-999",
+        "-0e999", "0e0400", "1e0400", "1e0000", "100e-310",
+        // Everything the fast path leaves to strtod.
+        "+1", "0x10", "0x1p-1", "-0X1.8P1", "0x", "inf", "-Infinity", "INFINITY", "infinit",
+        "nan", "-nan", "nan(abc_1)", "nan(", "NaN()", "1.5abc", "1,5", "5e", "5e+", "5e-x",
+        "1e5.5", "--1", "-", ".", "", "e5", "abc", "1\0"s "5", "1.5\xff",
+        std::string(400, '1'), "0." + std::string(400, '0') + "1",
+    };
+    const auto stod = [](const std::string& word) { return std::stod(word); };
+    const auto toDouble = [](const std::string& word) { return stl_reader::toDouble(word); };
+    for (const std::string& word : words) {
+        EXPECT_EQ(convertWith(toDouble, word), convertWith(stod, word)) << "word: " << word;
+    }
+}
+
+TEST(Count, OverflowIsRefusedNotWrapped)
+{
+    std::int32_t count = INT32_MAX - 1;
+    stl_reader::countFacet(count, "big.stl");
+    EXPECT_EQ(count, INT32_MAX);
+    EXPECT_THROW(stl_reader::countFacet(count, "big.stl"), std::overflow_error);
+    EXPECT_EQ(count, INT32_MAX);
+}
+
+} // namespace
