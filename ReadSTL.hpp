@@ -17,12 +17,12 @@
 #include <fstream>
 #include <ios>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 // The file could not be opened, or could not be read to its "endsolid" line.
 class STLFileError : public std::runtime_error {
@@ -32,12 +32,18 @@ public:
 
 namespace stl_reader {
 
-constexpr bool isSpace(char c)
-{
-    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
-}
+enum ByteClass : unsigned char { wordByte, blank, lineFeed };
 
-constexpr bool isBlank(char c) { return c != '\n' && isSpace(c); }
+constexpr std::array<ByteClass, 256> byteClasses = [] {
+    std::array<ByteClass, 256> classes{};
+    for (const char c : {' ', '\t', '\r', '\v', '\f'}) {
+        classes[static_cast<unsigned char>(c)] = blank;
+    }
+    classes['\n'] = lineFeed;
+    return classes;
+}();
+
+constexpr ByteClass classOf(char c) { return byteClasses[static_cast<unsigned char>(c)]; }
 
 constexpr bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
@@ -56,12 +62,20 @@ constexpr std::size_t longestKeyword = 8;
 
 constexpr Keyword keywordOf(std::string_view word)
 {
-    for (const auto& [name, keyword] : keywords) {
-        if (word == name) {
-            return keyword;
-        }
+    switch (word.size()) {
+    case 5:
+        return word == "facet" ? Keyword::facet : word == "outer" ? Keyword::outer : Keyword::other;
+    case 6:
+        return word == "vertex" ? Keyword::vertex : Keyword::other;
+    case 7:
+        return word == "endloop" ? Keyword::endloop : Keyword::other;
+    case longestKeyword:
+        return word == "endfacet"   ? Keyword::endfacet
+               : word == "endsolid" ? Keyword::endsolid
+                                    : Keyword::other;
+    default:
+        return Keyword::other;
     }
-    return Keyword::other;
 }
 
 constexpr std::string_view nameOf(Keyword keyword)
@@ -75,13 +89,44 @@ constexpr std::string_view nameOf(Keyword keyword)
 }
 
 // The current word. A keyword is kept as its kind alone; only a word read whole,
-// because it may have to be converted, is copied.
-struct Token {
-    Keyword keyword = Keyword::other;
-    std::string text;
+// because it may have to be converted, is copied, into a small inline buffer when
+// it fits there. Like a std::string, the copy is followed by a NUL byte.
+class Token {
+public:
+    bool is(Keyword candidate) const { return keyword_ == candidate; }
+    Keyword keyword() const { return keyword_; }
+    std::string_view word() const { return keyword_ == Keyword::other ? text() : nameOf(keyword_); }
 
-    bool is(Keyword candidate) const { return keyword == candidate; }
-    std::string_view word() const { return keyword == Keyword::other ? text : nameOf(keyword); }
+    // The word as read whole; empty after a word read for its keyword alone.
+    std::string_view text() const
+    {
+        return length_ < shortWord_.size() ? std::string_view(shortWord_.data(), length_)
+                                            : std::string_view(longWord_);
+    }
+
+    void setKeyword(Keyword keyword)
+    {
+        keyword_ = keyword;
+        length_ = 0;
+    }
+
+    void setWhole(std::string_view word)
+    {
+        keyword_ = keywordOf(word);
+        length_ = word.size();
+        if (word.size() < shortWord_.size()) {
+            std::memcpy(shortWord_.data(), word.data(), word.size());
+            shortWord_[word.size()] = '\0';
+        } else {
+            longWord_.assign(word);
+        }
+    }
+
+private:
+    Keyword keyword_ = Keyword::other;
+    std::size_t length_ = 0;
+    std::array<char, 32> shortWord_{};
+    std::string longWord_;
 };
 
 inline std::string describeName(const std::string& filename)
@@ -104,33 +149,39 @@ inline void openForReading(std::ifstream& inputfile, const std::string& filename
     }
 }
 
-// Reads the file in large blocks straight from its stream buffer. It also keeps the
+// Reads the file in large blocks straight from its stream buffer. Each block is
+// followed by a line feed that is not part of the file, so that the loops over a
+// block's bytes need no end test of their own, and by seven more bytes, so that
+// they may read eight bytes at a time. The source also keeps the
 // file's size and the facet count field of a binary STL header, to recognise a
 // binary file when the text never reaches its end line.
 class BlockSource {
 public:
-    static constexpr std::size_t defaultBlockSize = std::size_t{1} << 18;
+    static constexpr std::size_t defaultBlockSize = std::size_t{1} << 16;  // stays in cache
 
     BlockSource(std::streambuf& file, std::string filename,
                 std::size_t blockSize = defaultBlockSize)
         : file_(file)
         , filename_(std::move(filename))
-        , block_(blockSize)
+        , block_(new char[blockSize + padding]())
+        , blockSize_(blockSize)
     {
     }
 
-    // The next block; empty at the end of the file.
+    // The next block, with its line feed after it; empty at the end of the file.
     std::string_view next()
     {
         std::streamsize count = 0;
         try {
             errno = 0;
-            count = file_.sgetn(block_.data(), static_cast<std::streamsize>(block_.size()));
+            count = file_.sgetn(block_.get(), static_cast<std::streamsize>(blockSize_));
         } catch (const std::ios_base::failure&) {
             throw STLFileError(describeName(filename_) +
                                ": cannot read the file: " + systemReason(errno));
         }
-        const std::string_view block(block_.data(), static_cast<std::size_t>(std::max<std::streamsize>(count, 0)));
+        const std::string_view block(block_.get(),
+                                     static_cast<std::size_t>(std::max<std::streamsize>(count, 0)));
+        block_[block.size()] = '\n';
         noteBinaryCountField(block);
         size_ += block.size();
         return block;
@@ -163,7 +214,9 @@ private:
 
     std::streambuf& file_;
     std::string filename_;
-    std::vector<char> block_;
+    static constexpr std::size_t padding = 8;  // the line feed after a block, and 7 zeros
+    std::unique_ptr<char[]> block_;
+    std::size_t blockSize_;
     std::uint64_t size_ = 0;
     std::array<unsigned char, 4> countField_{};
 };
@@ -183,16 +236,18 @@ public:
     // Moves past the rest of the current line; false when no further line begins.
     bool nextLine()
     {
-        while (true) {
+        // Most lines are read to their last word, which leaves the line feed next.
+        while (*pos_ != '\n' || pos_ == end_) {
             const void* lineFeed = std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_));
             if (lineFeed != nullptr) {
-                pos_ = static_cast<const char*>(lineFeed) + 1;
+                pos_ = static_cast<const char*>(lineFeed);
                 break;
             }
             if (!refill()) {
                 return false;
             }
         }
+        ++pos_;
         if (pos_ == end_ && !refill()) {
             return false;
         }
@@ -207,8 +262,7 @@ public:
         if (!skipBlanks()) {
             return false;
         }
-        token.keyword = keywordOf(scanWord(spill_, longestKeyword + 1));
-        token.text.clear();
+        token.setKeyword(keywordOf(scanWord(longestKeyword + 1)));
         return true;
     }
 
@@ -218,11 +272,7 @@ public:
         if (!skipBlanks()) {
             return false;
         }
-        const std::string_view word = scanWord(token.text, std::string::npos);
-        if (word.data() != token.text.data()) {
-            token.text.assign(word);
-        }
-        token.keyword = keywordOf(token.text);
+        token.setWhole(scanWord(std::string::npos));
         return true;
     }
 
@@ -240,7 +290,7 @@ private:
     bool skipBlanks()
     {
         while (true) {
-            pos_ = std::find_if_not(pos_, end_, isBlank);
+            pos_ = skipBlankBytes(pos_);
             if (pos_ != end_) {
                 return *pos_ != '\n';
             }
@@ -252,24 +302,75 @@ private:
 
     // The word at the current position, as a view into the block when it lies whole
     // there; a word that runs on into later blocks has its first `keep` bytes
-    // gathered in `spill` instead.
-    std::string_view scanWord(std::string& spill, std::size_t keep)
+    // gathered in spill_ instead.
+    std::string_view scanWord(std::size_t keep)
     {
-        const char* start = pos_;
-        pos_ = std::find_if(pos_, end_, isSpace);
+        const char* const start = pos_;
+        pos_ = skipWordBytes(pos_);
         if (pos_ != end_) {
             return {start, static_cast<std::size_t>(pos_ - start)};
         }
-        spill.assign(start, std::min(keep, static_cast<std::size_t>(pos_ - start)));
+        return gatherAcrossBlocks(start, keep);
+    }
+
+    std::string_view gatherAcrossBlocks(const char* start, std::size_t keep)
+    {
+        spill_.assign(start, std::min(keep, static_cast<std::size_t>(pos_ - start)));
         while (refill()) {
             start = pos_;
-            pos_ = std::find_if(pos_, end_, isSpace);
-            spill.append(start, std::min(keep - spill.size(), static_cast<std::size_t>(pos_ - start)));
+            pos_ = skipWordBytes(pos_);
+            spill_.append(start, std::min(keep - spill_.size(), static_cast<std::size_t>(pos_ - start)));
             if (pos_ != end_) {
                 break;
             }
         }
-        return spill;
+        return spill_;
+    }
+
+    // The loops below take a local cursor, which the compiler keeps in a register;
+    // through the member it would be stored for every byte, as bytes may alias it.
+    // Runs of blanks, such as indentation, go eight at a time while they are spaces.
+    static const char* skipBlankBytes(const char* p)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101;
+        while (true) {
+            std::uint64_t group;
+            std::memcpy(&group, p, sizeof group);
+            const std::uint64_t otherThanSpace = group ^ (ones * ' ');
+            if (otherThanSpace != 0) {
+                p += __builtin_ctzll(otherThanSpace) / 8;
+                break;
+            }
+            p += sizeof group;
+        }
+        while (classOf(*p) == blank) {
+            ++p;
+        }
+        return p;
+    }
+
+    // Word bytes go eight at a time: blanks and the line feed lie below '!', so a
+    // group with no byte below '!' holds word bytes only. The block's padding makes
+    // the eight bytes after any position up to its end readable.
+    static const char* skipWordBytes(const char* p)
+    {
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the lowest byte comes first");
+        constexpr std::uint64_t ones = 0x0101010101010101;
+        constexpr std::uint64_t highBits = ones * 0x80;
+        while (true) {
+            std::uint64_t group;
+            std::memcpy(&group, p, sizeof group);
+            const std::uint64_t belowBang = (group - ones * '!') & ~group & highBits;
+            if (belowBang == 0) {
+                p += sizeof group;
+                continue;
+            }
+            p += __builtin_ctzll(belowBang) / 8;
+            if (classOf(*p) != wordByte) {
+                return p;
+            }
+            ++p;
+        }
     }
 
     BlockSource& source_;
@@ -279,63 +380,89 @@ private:
     std::uint64_t lineNumber_ = 0;
 };
 
-// The words std::from_chars converts exactly as strtod does, with no range error:
-//   word     = ["-"] mantissa [exponent]            (nothing after it)
-//   mantissa = digits ["." [digits]] | "." digits   (19 digits at most)
+// A word that is a plain decimal number and nothing else:
+//   word     = ["-"] mantissa [exponent]
+//   mantissa = digits ["." [digits]] | "." digits      (19 digits at most)
 //   exponent = ("e" | "E") ["+" | "-"] 1 to 3 digits
-// when the value is a normal double, or a zero written with zero digits only.
-// Up to 19 digits both conversions are correctly rounded, so they agree bit for bit.
-inline bool convertPlainDecimal(std::string_view word, double& value)
+// Its value is mantissa * 10^exponent, the mantissa's digits read as an integer.
+struct PlainDecimal {
+    bool negative = false;
+    std::uint64_t mantissa = 0;
+    int exponent = 0;
+};
+
+constexpr std::array<double, 23> powersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// `word` is followed by a NUL byte, which ends every loop below.
+inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
 {
     const char* p = word.data();
-    const char* const end = word.data() + word.size();
-    int digits = 0;
-    bool nonZero = false;
-    const auto takeDigits = [&] {
-        for (; p != end && isDigit(*p); ++p) {
-            ++digits;
-            nonZero = nonZero || *p != '0';
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    std::uint64_t mantissa = 0;
+    const char* const digitsStart = p;
+    for (; isDigit(*p); ++p) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    const auto integerDigits = p - digitsStart;
+    int fractionDigits = 0;
+    if (*p == '.') {
+        const char* const fractionStart = ++p;
+        for (; isDigit(*p); ++p) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
         }
-    };
-    if (p != end && *p == '-') {
-        ++p;
+        fractionDigits = static_cast<int>(p - fractionStart);
     }
-    takeDigits();
-    if (p != end && *p == '.') {
-        ++p;
-        takeDigits();
-    }
+    const auto digits = integerDigits + fractionDigits;
     if (digits == 0 || digits > 19) {
         return false;
     }
-    if (p != end && (*p == 'e' || *p == 'E')) {
+    int exponent = 0;
+    if (*p == 'e' || *p == 'E') {
         ++p;
-        if (p != end && (*p == '+' || *p == '-')) {
-            ++p;
+        const bool negativeExponent = *p == '-';
+        p += *p == '-' || *p == '+' ? 1 : 0;
+        const char* const exponentStart = p;
+        for (; isDigit(*p) && p - exponentStart < 4; ++p) {
+            exponent = exponent * 10 + (*p - '0');
         }
-        const char* const exponent = p;
-        while (p != end && isDigit(*p) && p - exponent <= 3) {
-            ++p;
-        }
-        if (p == exponent || p - exponent > 3) {
+        if (p == exponentStart || p - exponentStart > 3) {
             return false;
         }
+        exponent = negativeExponent ? -exponent : exponent;
     }
-    if (p != end) {
-        return false;
-    }
-    const auto [parsed, error] = std::from_chars(word.data(), end, value);
-    return error == std::errc() && parsed == end &&
-           (std::isnormal(value) || (value == 0 && !nonZero));
+    number = {negative, mantissa, exponent - fractionDigits};
+    return p == word.data() + word.size();
 }
 
-// A normal component as std::stod converts it: everything off the fast path,
-// including every failure, is left to std::stod itself.
+// A normal component as std::stod converts it, bit for bit, in two exact fast paths:
+// - a mantissa below 2^53 times or divided by a power of ten up to 10^22: both are
+//   exact doubles, so one correctly rounded operation gives strtod's result;
+// - std::from_chars, correctly rounded like strtod, when its result is a normal
+//   double or a zero written as zero (where strtod reports no range error).
+// Everything else, including every failure, is left to std::stod itself.
+// `word` is followed by a NUL byte, as a std::string and a Token's text are.
 inline double toDouble(std::string_view word)
 {
-    double value = 0;
-    if (convertPlainDecimal(word, value)) {
-        return value;
+    constexpr std::uint64_t exactMantissaLimit = std::uint64_t{1} << 53;
+
+    PlainDecimal number;
+    if (parsePlainDecimal(word, number)) {
+        if (number.mantissa <= exactMantissaLimit && number.exponent >= -22 &&
+            number.exponent <= 22) {
+            const double mantissa = static_cast<double>(number.mantissa);
+            const double value = number.exponent < 0 ? mantissa / powersOfTen[-number.exponent]
+                                                     : mantissa * powersOfTen[number.exponent];
+            return number.negative ? -value : value;
+        }
+        double value = 0;
+        const auto [parsed, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        if (error == std::errc() && parsed == word.data() + word.size() &&
+            (std::isnormal(value) || (value == 0 && number.mantissa == 0))) {
+            return value;
+        }
     }
     return std::stod(std::string(word));
 }

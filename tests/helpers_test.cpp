@@ -34,10 +34,10 @@ Lines splitWithBlocks(const std::string& text, std::size_t blockSize)
         auto& words = lines.emplace_back();
         Token token;
         while (lineStream.readWhole(token)) {
-            words.push_back(token.text);
+            words.emplace_back(token.text());
         }
         EXPECT_FALSE(lineStream.readWhole(token)) << "a used-up line found another word";
-        EXPECT_EQ(token.text, words.empty() ? "" : words.back()) << "the last word was lost";
+        EXPECT_EQ(token.text(), words.empty() ? "" : words.back()) << "the last word was lost";
     } while (lineStream.nextLine());
     return lines;
 }
@@ -86,7 +86,7 @@ TEST(Words, KeywordsAreRecognisedAcrossBlocksAndOnlyWhole)
         Token token;
         std::vector<Keyword> got;
         while (lineStream.readKeyword(token)) {
-            got.push_back(token.keyword);
+            got.push_back(token.keyword());
         }
         EXPECT_EQ(got, expected) << "block size " << blockSize;
         EXPECT_EQ(token.word(), "vertex");

@@ -1,0 +1,151 @@
+// Differential fuzzer: the same bytes go to ReadSTL and to the plain reference
+// reading, which must agree on the count, on every bit of each extent and on the
+// kind of failure. The word splitter is also checked at a small block size, chosen
+// by the input, so that words and lines cross block boundaries.
+#include "ReadSTL.hpp"
+#include "reference/ReferenceSTL.hpp"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+enum class Failure { none, invalidArgument, outOfRange, endOfInput, overflow, other };
+
+struct Outcome {
+    Failure failure = Failure::none;
+    std::int32_t facets = 0;
+    std::array<std::uint64_t, 6> extentBits{};
+
+    bool operator==(const Outcome& other) const
+    {
+        return failure == other.failure && facets == other.facets &&
+               extentBits == other.extentBits;
+    }
+};
+
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+template <typename Reader, typename EndOfInput>
+Outcome scan(const std::string& filename)
+{
+    Outcome outcome;
+    try {
+        const Reader reader(filename);
+        outcome.facets = reader.getNumFacets();
+        outcome.extentBits = {bitsOf(reader.getXmin()), bitsOf(reader.getXmax()),
+                              bitsOf(reader.getYmin()), bitsOf(reader.getYmax()),
+                              bitsOf(reader.getZmin()), bitsOf(reader.getZmax())};
+    } catch (const std::invalid_argument&) {
+        outcome.failure = Failure::invalidArgument;
+    } catch (const std::out_of_range&) {
+        outcome.failure = Failure::outOfRange;
+    } catch (const EndOfInput&) {
+        outcome.failure = Failure::endOfInput;
+    } catch (const std::overflow_error&) {
+        outcome.failure = Failure::overflow;
+    } catch (...) {
+        outcome.failure = Failure::other;
+    }
+    return outcome;
+}
+
+void print(const char* who, const Outcome& outcome)
+{
+    std::fprintf(stderr, "%s: failure %d, facets %d, extents", who,
+                 static_cast<int>(outcome.failure), outcome.facets);
+    for (const std::uint64_t bits : outcome.extentBits) {
+        std::fprintf(stderr, " %016llx", static_cast<unsigned long long>(bits));
+    }
+    std::fprintf(stderr, "\n");
+}
+
+using Lines = std::vector<std::vector<std::string>>;
+
+Lines splitPlainly(const std::string& text)
+{
+    Lines lines;
+    std::istringstream file(text);
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream lineStream(line);
+        auto& words = lines.emplace_back();
+        for (std::string word; lineStream >> word;) {
+            words.push_back(word);
+        }
+    }
+    return lines;
+}
+
+Lines splitInBlocks(const std::string& text, std::size_t blockSize)
+{
+    std::stringbuf buffer(text);
+    stl_reader::BlockSource source(buffer, "fuzz", blockSize);
+    stl_reader::LineWords lineStream(source);
+    Lines lines;
+    if (lineStream.hasLine()) {
+        do {
+            auto& words = lines.emplace_back();
+            for (stl_reader::Token token; lineStream.readWhole(token);) {
+                words.emplace_back(token.text());
+            }
+        } while (lineStream.nextLine());
+    }
+    return lines;
+}
+
+// The inputs live in a memory file that both readers open by name.
+struct MemoryFile {
+    int fd = memfd_create("stl-fuzz-input", 0);
+    std::string name = "/proc/self/fd/" + std::to_string(fd);
+};
+
+const std::string& setInput(const std::uint8_t* data, std::size_t size)
+{
+    static const MemoryFile file;
+    if (file.fd < 0 || ftruncate(file.fd, 0) != 0 ||
+        pwrite(file.fd, data, size, 0) != static_cast<ssize_t>(size)) {
+        std::perror("memory file");
+        std::abort();
+    }
+    return file.name;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string& filename = setInput(data, size);
+    const Outcome fast = scan<ReadSTL, STLFileError>(filename);
+    const Outcome reference = scan<ReferenceSTL, ReferenceEndOfInput>(filename);
+    if (!(fast == reference)) {
+        print("ReadSTL  ", fast);
+        print("reference", reference);
+        std::abort();
+    }
+
+    constexpr std::size_t splitLimit = 1 << 16;
+    if (size > 0 && size <= splitLimit) {
+        const std::string text(reinterpret_cast<const char*>(data), size);
+        const std::size_t blockSize = 1 + data[0] % 16;
+        if (splitInBlocks(text, blockSize) != splitPlainly(text)) {
+            std::fprintf(stderr, "word splitting differs at block size %zu\n", blockSize);
+            std::abort();
+        }
+    }
+    return 0;
+}
