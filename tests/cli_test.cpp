@@ -1,41 +1,13 @@
 // The built program end to end: what it reads on standard input, what it writes on
 // standard output and standard error, and how it exits.
+#include "RunStlreport.hpp"
 #include "TempFile.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
-
-const std::string prompt = "Enter name of STL file: \n";
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string contentOf(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-Outcome runWithInput(const std::string& input)
-{
-    const TempFile in(input);
-    const TempFile out("");
-    const TempFile err("");
-    const std::string command = std::string("'") + STLREPORT_EXE + "' <'" + in.path() + "' >'" +
-                                out.path() + "' 2>'" + err.path() + "'";
-    const int raw = std::system(command.c_str());
-    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    return {status, contentOf(out.path()), contentOf(err.path())};
-}
 
 std::string report(const std::string& values)
 {

@@ -1,0 +1,169 @@
+// Whatever it is given, stlreport ends cleanly: a failure is status 1, one line on
+// standard error and nothing after the prompt; nothing hangs or crashes.
+#include "RunStlreport.hpp"
+#include "TempFile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::string_literals;
+
+void expectCleanFailure(const Outcome& run, const std::string& message)
+{
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, prompt);
+    EXPECT_EQ(run.err, "stlreport: " + message + "\n");
+}
+
+const std::string facet = "facet normal 0 0 1\n outer loop\n  vertex 0 0 0\n  vertex 1 0 0\n"
+                          "  vertex 0 1 0\n endloop\nendfacet\n";
+
+std::string endsAt(int line)
+{
+    return "the file ends at line " + std::to_string(line) + " before its \"endsolid\" line";
+}
+
+struct BadFile {
+    const char* name;
+    std::string content;
+    std::string message;  // after the file's name
+};
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
+class BadFileTest : public testing::TestWithParam<BadFile> {};
+
+TEST_P(BadFileTest, FailsCleanly)
+{
+    const TempFile file(GetParam().content);
+    expectCleanFailure(runWithInput(file.path() + "\n"), file.path() + ": " + GetParam().message);
+}
+
+// A binary STL file: an 80-byte header, the facet count, and 50 bytes a facet.
+std::string binarySTL(const std::string& header, std::uint32_t facets)
+{
+    std::string file = header;
+    file.resize(80, ' ');
+    for (int i = 0; i < 4; ++i) {
+        file += static_cast<char>(facets >> (8 * i) & 0xFF);
+    }
+    for (std::uint32_t i = 0; i < facets; ++i) {
+        std::string record(50, '\0');
+        record[3] = '\x3f';  // a normal component of 0.5, then vertices
+        record[10] = '\n';   // a line feed inside, as real float data may hold
+        record[20] = static_cast<char>(i);
+        file += record;
+    }
+    return file;
+}
+
+const std::string binaryMessage =
+    "the file looks like a binary STL file, which stlreport does not read (ASCII STL only)";
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, BadFileTest,
+    testing::Values(
+        BadFile{"Empty", "", "the file is empty"},
+        BadFile{"CutAfterHeader", "solid x\n", endsAt(1)},
+        BadFile{"CutAfterFacetLine", "solid x\nfacet normal 0 0 1\n", endsAt(2)},
+        BadFile{"CutAfterOuterLoop", "solid x\nfacet normal 0 0 1\nouter loop\n", endsAt(3)},
+        BadFile{"CutAfterVertex", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 1 2 3\n",
+                endsAt(4)},
+        BadFile{"CutAfterEndloop", "solid x\n" + facet.substr(0, facet.size() - 9), endsAt(7)},
+        BadFile{"CutAfterEndfacet", "solid x\n" + facet, endsAt(8)},
+        BadFile{"CutInsideAWord", "solid x\n" + facet + "endso", endsAt(9)},
+        BadFile{"CutInsideANumber", "solid x\nfacet normal 0 0 1", endsAt(2)},
+        BadFile{"NulBytesAndNoEndLine", "solid\0x\n\0\0\0\nfacet\0 normal\n\0"s, endsAt(4)},
+        BadFile{"OnlyNulBytes", std::string(1000, '\0'), endsAt(1)},
+        BadFile{"NulInsideANumber", "solid\nfacet normal 1 \0 2\nendfacet\nendsolid\n"s,
+                "a facet normal holds a word that is not a number"},
+        BadFile{"MegabytesLongHeaderWithoutEnd", "solid " + std::string(8 << 20, 'x'), endsAt(1)},
+        BadFile{"MegabytesLongNumber",
+                "solid\nfacet normal 1 1 " + std::string(8 << 20, '7') + "\nendfacet\nendsolid\n",
+                "a facet normal holds a number outside the range of a double"},
+        BadFile{"BinarySTL", binarySTL("binary header", 3), binaryMessage},
+        BadFile{"BinarySTLWithSolidHeader", binarySTL("solid part", 12), binaryMessage},
+        BadFile{"BinarySTLWithoutFacets", binarySTL("solid", 0), binaryMessage},
+        BadFile{"TruncatedBinarySTLIsJustCutOff",
+                binarySTL("solid part", 2).substr(0, 150), endsAt(3)}),
+    [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+TEST(BadInput, BinarySizeDoesNotChangeASuccessfulReport)
+{
+    // An ASCII file whose size happens to match its "facet count" still reports.
+    std::string text = "solid " + std::string(73, 'x') + "\n" + "\x08\0\0\0"s + "\n" + facet +
+                       "endsolid\n";
+    text.insert(text.size() - 9, std::string(84 + 50 * 8 - text.size(), ' '));
+    ASSERT_EQ(text.size(), 84u + 50 * 8);
+    const TempFile file(text);
+    const Outcome run = runWithInput(file.path() + "\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, prompt + "Facets in file: 1\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\n"
+                                "Z Min: 1\nZ Max: 1\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(BadInput, MegabytesLongLinesBetweenFacetsArePassedOver)
+{
+    const TempFile file("solid\n" + std::string(8 << 20, ' ') + "\n" + facet + "endloop" +
+                        std::string(8 << 20, 'x') + "\nendsolid\n");
+    const Outcome run = runWithInput(file.path() + "\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, prompt + "Facets in file: 1\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\n"
+                                "Z Min: 1\nZ Max: 1\n");
+}
+
+TEST(BadInput, NamesThatAreNoRegularFile)
+{
+    expectCleanFailure(runWithInput("/no/such/file.stl"),
+                       "/no/such/file.stl: cannot open the file: No such file or directory");
+    expectCleanFailure(runWithInput("/"), "/: cannot read the file: Is a directory");
+    expectCleanFailure(runWithInput("/dev/null"), "/dev/null: the file is empty");
+    expectCleanFailure(runWithInput(""), "no file name was given");
+}
+
+TEST(BadInput, FifoWhoseWriterClosesEarly)
+{
+    const std::string fifo = testing::TempDir() + "stlreport-fifo-" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const Outcome run = runScript("(printf 'solid x\\nfacet normal 1 1 1\\n' >" + quoted(fifo) +
+                                  " &); exec timeout 10 " + quoted(STLREPORT_EXE) + " <<< " +
+                                  quoted(fifo));
+    unlink(fifo.c_str());
+    expectCleanFailure(run, fifo + ": " + endsAt(2));
+}
+
+TEST(BadInput, UnreadableFile)
+{
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    const TempFile file("solid\nendsolid\n");
+    ASSERT_EQ(chmod(file.path().c_str(), 0), 0);
+    expectCleanFailure(runWithInput(file.path()),
+                       file.path() + ": cannot open the file: Permission denied");
+}
+
+TEST(BadInput, StandardOutputClosedEarly)
+{
+    const TempFile file("solid\n" + facet + "endsolid\n");
+    // head leaves after ten bytes; a later write ends stlreport by SIGPIPE, quietly.
+    const Outcome piped = runScript("timeout 10 " + quoted(STLREPORT_EXE) + " <<< " +
+                                    quoted(file.path()) + " 2>&1 | head -c 10; " +
+                                    "echo \" ${PIPESTATUS[0]}\"");
+    EXPECT_TRUE(piped.out == "Enter name 0\n" || piped.out == "Enter name 141\n") << piped.out;
+
+    // With standard output closed the writes fail, which changes neither the run nor its status.
+    const Outcome closed =
+        runScript("exec timeout 10 " + quoted(STLREPORT_EXE) + " <<< " + quoted(file.path()) + " >&-");
+    EXPECT_EQ(closed.status, 0);
+    EXPECT_EQ(closed.err, "");
+}
+
+} // namespace
