@@ -437,11 +437,19 @@ inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
     return p == word.data() + word.size();
 }
 
+// Finite and above the smallest normal double: strtod reports a range error for a
+// value below it even when the value rounds up to it.
+inline bool isSafelyNormal(double value)
+{
+    return std::isfinite(value) && std::fabs(value) > std::numeric_limits<double>::min();
+}
+
 // A normal component as std::stod converts it, bit for bit, in two exact fast paths:
 // - a mantissa below 2^53 times or divided by a power of ten up to 10^22: both are
 //   exact doubles, so one correctly rounded operation gives strtod's result;
-// - std::from_chars, correctly rounded like strtod, when its result is a normal
-//   double or a zero written as zero (where strtod reports no range error).
+// - std::from_chars, correctly rounded like strtod, when its result is finite and
+//   above the smallest normal double, or a zero written as zero: there strtod
+//   reports no range error.
 // Everything else, including every failure, is left to std::stod itself.
 // `word` is followed by a NUL byte, as a std::string and a Token's text are.
 inline double toDouble(std::string_view word)
@@ -460,7 +468,7 @@ inline double toDouble(std::string_view word)
         double value = 0;
         const auto [parsed, error] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (error == std::errc() && parsed == word.data() + word.size() &&
-            (std::isnormal(value) || (value == 0 && number.mantissa == 0))) {
+            (isSafelyNormal(value) || (value == 0 && number.mantissa == 0))) {
             return value;
         }
     }
