@@ -1,12 +1,14 @@
 // Differential fuzzer: the same bytes go to ReadSTL and to the plain reference
 // reading, which must agree on the count, on every bit of each extent and on the
 // kind of failure. The word splitter is also checked at a small block size, chosen
-// by the input, so that words and lines cross block boundaries.
+// by the input, so that words and lines cross block boundaries, and the number
+// conversion against std::stod on the input's first word.
 #include "ReadSTL.hpp"
 #include "reference/ReferenceSTL.hpp"
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +110,36 @@ Lines splitInBlocks(const std::string& text, std::size_t blockSize)
     return lines;
 }
 
+enum class Conversion { value, invalid, outOfRange };
+
+template <typename Convert>
+std::pair<Conversion, std::uint64_t> convertWith(Convert convert, const std::string& word)
+{
+    try {
+        return {Conversion::value, bitsOf(convert(word))};
+    } catch (const std::invalid_argument&) {
+        return {Conversion::invalid, 0};
+    } catch (const std::out_of_range&) {
+        return {Conversion::outOfRange, 0};
+    }
+}
+
+// The number conversion alone, on the input's first word: it reaches odd numbers
+// sooner than whole files do.
+void checkConversion(const std::string& text)
+{
+    const std::string word = text.substr(0, text.find_first_of(" \t\n\r\v\f"));
+    const auto fast = convertWith([](const std::string& w) { return stl_reader::toDouble(w); }, word);
+    const auto plain = convertWith([](const std::string& w) { return std::stod(w); }, word);
+    if (fast != plain) {
+        std::fprintf(stderr, "conversion of \"%s\" differs: %d %016llx against %d %016llx\n",
+                     word.c_str(), static_cast<int>(fast.first),
+                     static_cast<unsigned long long>(fast.second), static_cast<int>(plain.first),
+                     static_cast<unsigned long long>(plain.second));
+        std::abort();
+    }
+}
+
 // The inputs live in a memory file that both readers open by name.
 struct MemoryFile {
     int fd = memfd_create("stl-fuzz-input", 0);
@@ -141,6 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::size_t splitLimit = 1 << 16;
     if (size > 0 && size <= splitLimit) {
         const std::string text(reinterpret_cast<const char*>(data), size);
+        checkConversion(text);
         const std::size_t blockSize = 1 + data[0] % 16;
         if (splitInBlocks(text, blockSize) != splitPlainly(text)) {
             std::fprintf(stderr, "word splitting differs at block size %zu\n", blockSize);
