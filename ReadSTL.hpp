@@ -101,7 +101,7 @@ public:
     std::string_view text() const
     {
         return length_ < shortWord_.size() ? std::string_view(shortWord_.data(), length_)
-                                            : std::string_view(longWord_);
+                                           : std::string_view(longWord_);
     }
 
     void setKeyword(Keyword keyword)
@@ -157,7 +157,7 @@ inline void openForReading(std::ifstream& inputfile, const std::string& filename
 // binary file when the text never reaches its end line.
 class BlockSource {
 public:
-    static constexpr std::size_t defaultBlockSize = std::size_t{1} << 16;  // stays in cache
+    static constexpr std::size_t defaultBlockSize = std::size_t{1} << 16; // stays in cache
 
     BlockSource(std::streambuf& file, std::string filename,
                 std::size_t blockSize = defaultBlockSize)
@@ -214,7 +214,7 @@ private:
 
     std::streambuf& file_;
     std::string filename_;
-    static constexpr std::size_t padding = 8;  // the line feed after a block, and 7 zeros
+    static constexpr std::size_t padding = 8; // the line feed after a block, and 7 zeros
     std::unique_ptr<char[]> block_;
     std::size_t blockSize_;
     std::uint64_t size_ = 0;
@@ -319,7 +319,8 @@ private:
         while (refill()) {
             start = pos_;
             pos_ = skipWordBytes(pos_);
-            spill_.append(start, std::min(keep - spill_.size(), static_cast<std::size_t>(pos_ - start)));
+            spill_.append(start,
+                          std::min(keep - spill_.size(), static_cast<std::size_t>(pos_ - start)));
             if (pos_ != end_) {
                 break;
             }
@@ -391,9 +392,9 @@ struct PlainDecimal {
     int exponent = 0;
 };
 
-constexpr std::array<double, 23> powersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::array<double, 23> powersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // `word` is followed by a NUL byte, which ends every loop below.
 inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
@@ -509,8 +510,7 @@ inline STLFileError endedEarly(const std::string& filename, const LineWords& lin
         return STLFileError(name + ": the file is empty");
     }
     return STLFileError(name + ": the file ends at line " +
-                        std::to_string(lineStream.lineNumber()) +
-                        " before its \"endsolid\" line");
+                        std::to_string(lineStream.lineNumber()) + " before its \"endsolid\" line");
 }
 
 } // namespace stl_reader
@@ -540,12 +540,12 @@ public:
         if (!lineStream.hasLine()) {
             throw endedEarly(filename, lineStream, source);
         }
-        lineStream.readKeyword(token);  // the header's first word, never tested
+        lineStream.readKeyword(token); // the header's first word, never tested
 
         while (true) {
             nextLine();
             if (token.is(Keyword::facet)) {
-                lineStream.readWhole(token);  // "normal"
+                lineStream.readWhole(token); // "normal"
                 foldExtent(readComponent(), numFacet == 0, Xmin, Xmax);
                 foldExtent(readComponent(), numFacet == 0, Ymin, Ymax);
                 foldExtent(readComponent(), numFacet == 0, Zmin, Zmax);

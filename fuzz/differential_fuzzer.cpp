@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,8 +30,7 @@ struct Outcome {
 
     bool operator==(const Outcome& other) const
     {
-        return failure == other.failure && facets == other.facets &&
-               extentBits == other.extentBits;
+        return failure == other.failure && facets == other.facets && extentBits == other.extentBits;
     }
 };
 
@@ -129,7 +128,8 @@ std::pair<Conversion, std::uint64_t> convertWith(Convert convert, const std::str
 void checkConversion(const std::string& text)
 {
     const std::string word = text.substr(0, text.find_first_of(" \t\n\r\v\f"));
-    const auto fast = convertWith([](const std::string& w) { return stl_reader::toDouble(w); }, word);
+    const auto fast =
+        convertWith([](const std::string& w) { return stl_reader::toDouble(w); }, word);
     const auto plain = convertWith([](const std::string& w) { return std::stod(w); }, word);
     if (fast != plain) {
         std::fprintf(stderr, "conversion of \"%s\" differs: %d %016llx against %d %016llx\n",

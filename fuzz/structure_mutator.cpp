@@ -8,14 +8,24 @@
 #include <string>
 #include <string_view>
 
-extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size,
-                                        std::size_t maxSize);
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
 
 namespace {
 
 constexpr std::array<std::string_view, 14> insertions = {
-    "\n", "\r\n", "\r", " ", "\t", "\nfacet normal 0 0 1\n", "\nouter loop\n", "\nvertex 1 2 3\n",
-    "\nendloop\n", "\nendfacet\n", "\nendsolid\n", "\nfacet normal\n", "\nvertex 0 0 endloop\n",
+    "\n",
+    "\r\n",
+    "\r",
+    " ",
+    "\t",
+    "\nfacet normal 0 0 1\n",
+    "\nouter loop\n",
+    "\nvertex 1 2 3\n",
+    "\nendloop\n",
+    "\nendfacet\n",
+    "\nendsolid\n",
+    "\nfacet normal\n",
+    "\nvertex 0 0 endloop\n",
     "\nENDSOLID\n",
 };
 

@@ -32,7 +32,7 @@ std::string endsAt(int line)
 struct BadFile {
     const char* name;
     std::string content;
-    std::string message;  // after the file's name
+    std::string message; // after the file's name
 };
 
 void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
@@ -55,8 +55,8 @@ std::string binarySTL(const std::string& header, std::uint32_t facets)
     }
     for (std::uint32_t i = 0; i < facets; ++i) {
         std::string record(50, '\0');
-        record[3] = '\x3f';  // a normal component of 0.5, then vertices
-        record[10] = '\n';   // a line feed inside, as real float data may hold
+        record[3] = '\x3f'; // a normal component of 0.5, then vertices
+        record[10] = '\n';  // a line feed inside, as real float data may hold
         record[20] = static_cast<char>(i);
         file += record;
     }
@@ -90,15 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"BinarySTL", binarySTL("binary header", 3), binaryMessage},
         BadFile{"BinarySTLWithSolidHeader", binarySTL("solid part", 12), binaryMessage},
         BadFile{"BinarySTLWithoutFacets", binarySTL("solid", 0), binaryMessage},
-        BadFile{"TruncatedBinarySTLIsJustCutOff",
-                binarySTL("solid part", 2).substr(0, 150), endsAt(3)}),
+        BadFile{"TruncatedBinarySTLIsJustCutOff", binarySTL("solid part", 2).substr(0, 150),
+                endsAt(3)}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
 TEST(BadInput, BinarySizeDoesNotChangeASuccessfulReport)
 {
     // An ASCII file whose size happens to match its "facet count" still reports.
-    std::string text = "solid " + std::string(73, 'x') + "\n" + "\x08\0\0\0"s + "\n" + facet +
-                       "endsolid\n";
+    std::string text =
+        "solid " + std::string(73, 'x') + "\n" + "\x08\0\0\0"s + "\n" + facet + "endsolid\n";
     text.insert(text.size() - 9, std::string(84 + 50 * 8 - text.size(), ' '));
     ASSERT_EQ(text.size(), 84u + 50 * 8);
     const TempFile file(text);
@@ -132,9 +132,9 @@ TEST(BadInput, FifoWhoseWriterClosesEarly)
 {
     const std::string fifo = testing::TempDir() + "stlreport-fifo-" + std::to_string(getpid());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const Outcome run = runScript("(printf 'solid x\\nfacet normal 1 1 1\\n' >" + quoted(fifo) +
-                                  " &); exec timeout 10 " + quoted(STLREPORT_EXE) + " <<< " +
-                                  quoted(fifo));
+    const Outcome run =
+        runScript("(printf 'solid x\\nfacet normal 1 1 1\\n' >" + quoted(fifo) +
+                  " &); exec timeout 10 " + quoted(STLREPORT_EXE) + " <<< " + quoted(fifo));
     unlink(fifo.c_str());
     expectCleanFailure(run, fifo + ": " + endsAt(2));
 }
@@ -154,14 +154,14 @@ TEST(BadInput, StandardOutputClosedEarly)
 {
     const TempFile file("solid\n" + facet + "endsolid\n");
     // head leaves after ten bytes; a later write ends stlreport by SIGPIPE, quietly.
-    const Outcome piped = runScript("timeout 10 " + quoted(STLREPORT_EXE) + " <<< " +
-                                    quoted(file.path()) + " 2>&1 | head -c 10; " +
-                                    "echo \" ${PIPESTATUS[0]}\"");
+    const Outcome piped =
+        runScript("timeout 10 " + quoted(STLREPORT_EXE) + " <<< " + quoted(file.path()) +
+                  " 2>&1 | head -c 10; " + "echo \" ${PIPESTATUS[0]}\"");
     EXPECT_TRUE(piped.out == "Enter name 0\n" || piped.out == "Enter name 141\n") << piped.out;
 
     // With standard output closed the writes fail, which changes neither the run nor its status.
-    const Outcome closed =
-        runScript("exec timeout 10 " + quoted(STLREPORT_EXE) + " <<< " + quoted(file.path()) + " >&-");
+    const Outcome closed = runScript("exec timeout 10 " + quoted(STLREPORT_EXE) + " <<< " +
+                                     quoted(file.path()) + " >&-");
     EXPECT_EQ(closed.status, 0);
     EXPECT_EQ(closed.err, "");
 }

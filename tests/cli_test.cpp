@@ -9,10 +9,7 @@
 
 namespace {
 
-std::string report(const std::string& values)
-{
-    return prompt + values;
-}
+std::string report(const std::string& values) { return prompt + values; }
 
 std::string facet(const std::string& normal)
 {
@@ -21,7 +18,8 @@ std::string facet(const std::string& normal)
 
 TEST(Cli, ReportsTheExampleFile)
 {
-    const Outcome run = runWithInput(std::string(STLREPORT_SOURCE_DIR) + "/examples/tetrahedron.stl\n");
+    const Outcome run =
+        runWithInput(std::string(STLREPORT_SOURCE_DIR) + "/examples/tetrahedron.stl\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, report("Facets in file: 4\nX Min: -1\nX Max: 0.57735\nY Min: -1\n"
                               "Y Max: 0.57735\nZ Min: -1\nZ Max: 0.57735\n"));
@@ -50,11 +48,14 @@ TEST_P(Format, PrintsLikePercentG)
 INSTANTIATE_TEST_SUITE_P(
     Cli, Format,
     testing::Values(
-        FormatCase{"NoFacets", "",
-                   "Facets in file: 0\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\nZ Min: 0\nZ Max: 0\n"},
-        FormatCase{"UnitZ", facet("0 0 1"),
-                   "Facets in file: 1\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\nZ Min: 1\nZ Max: 1\n"},
-        FormatCase{"SixDigitsAndExponents", facet("0.333333333 1e7 1e-5") + facet("-0.57735 999999.5 1e-4"),
+        FormatCase{
+            "NoFacets", "",
+            "Facets in file: 0\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\nZ Min: 0\nZ Max: 0\n"},
+        FormatCase{
+            "UnitZ", facet("0 0 1"),
+            "Facets in file: 1\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\nZ Min: 1\nZ Max: 1\n"},
+        FormatCase{"SixDigitsAndExponents",
+                   facet("0.333333333 1e7 1e-5") + facet("-0.57735 999999.5 1e-4"),
                    "Facets in file: 2\nX Min: -0.57735\nX Max: 0.333333\nY Min: 1e+06\n"
                    "Y Max: 1e+07\nZ Min: 1e-05\nZ Max: 0.0001\n"},
         FormatCase{"SignedZeroInfinityNan", facet("-0 inf nan") + facet("1 -inf 1"),
@@ -115,14 +116,13 @@ TEST_P(Error, EndsWithOneLineAndStatusOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, Error,
-    testing::Values(
-        ErrorCase{"NotANumber", "solid\nfacet normal 1 x 1\nendfacet\nendsolid\n",
-                  "a facet normal holds a word that is not a number"},
-        ErrorCase{"OutOfRange", "solid\nfacet normal 1 1 -1e400\nendfacet\nendsolid\n",
-                  "a facet normal holds a number outside the range of a double"},
-        ErrorCase{"Empty", "", "the file is empty"},
-        ErrorCase{"CutOff", "solid\n" + facet("1 1 1") + "facet normal 1 1 1\n",
-                  "the file ends at line 7 before its \"endsolid\" line"}),
+    testing::Values(ErrorCase{"NotANumber", "solid\nfacet normal 1 x 1\nendfacet\nendsolid\n",
+                              "a facet normal holds a word that is not a number"},
+                    ErrorCase{"OutOfRange", "solid\nfacet normal 1 1 -1e400\nendfacet\nendsolid\n",
+                              "a facet normal holds a number outside the range of a double"},
+                    ErrorCase{"Empty", "", "the file is empty"},
+                    ErrorCase{"CutOff", "solid\n" + facet("1 1 1") + "facet normal 1 1 1\n",
+                              "the file ends at line 7 before its \"endsolid\" line"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(Cli, MissingFileAndMissingName)

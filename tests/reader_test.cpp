@@ -70,8 +70,8 @@ TEST_P(Scan, GivesCountAndExtents)
     expectReport(ReadSTL(file.path()), GetParam().want);
 }
 
-const std::string cube = "solid cube\n" + facet("0 0 1") + facet("0 0 -1") + facet("1 0 0") +
-                         "endsolid cube\n";
+const std::string cube =
+    "solid cube\n" + facet("0 0 1") + facet("0 0 -1") + facet("1 0 0") + "endsolid cube\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Reader, Scan,
@@ -94,13 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n endloop\n\n endfacet\n\n\nendsolid\n",
                  {1, 1, 1, 2, 2, 3, 3}},
         ScanCase{"FacetWithTwoNumbersRepeatsTheLast",
-                 "solid\nfacet normal 1 2\nendfacet\nendsolid\n", {1, 1, 1, 2, 2, 2, 2}},
+                 "solid\nfacet normal 1 2\nendfacet\nendsolid\n",
+                 {1, 1, 1, 2, 2, 2, 2}},
         ScanCase{"FacetWithOneNumberRepeatsIt",
-                 "solid\nfacet normal 1\nendfacet\nendsolid\n", {1, 1, 1, 1, 1, 1, 1}},
+                 "solid\nfacet normal 1\nendfacet\nendsolid\n",
+                 {1, 1, 1, 1, 1, 1, 1}},
         ScanCase{"FacetWithoutNormalWordDropsFirstNumber",
-                 "solid\nfacet 1 2 3\nendfacet\nendsolid\n", {1, 2, 2, 3, 3, 3, 3}},
+                 "solid\nfacet 1 2 3\nendfacet\nendsolid\n",
+                 {1, 2, 2, 3, 3, 3, 3}},
         ScanCase{"FurtherWordsOnFacetLineNotRead",
-                 "solid\nfacet normal 1 2 3 junk\nendfacet\nendsolid\n", {1, 1, 1, 2, 2, 3, 3}},
+                 "solid\nfacet normal 1 2 3 junk\nendfacet\nendsolid\n",
+                 {1, 1, 1, 2, 2, 3, 3}},
         ScanCase{"JunkAfterDigitsIgnored",
                  "solid\nfacet normal 1.5abc 1,5 0e-999\nendfacet\nendsolid\n",
                  {1, 1.5, 1.5, 1, 1, 0, 0}},
@@ -127,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "endfacet\nendsolid\n",
                  {1, 1, 1, 1, 1, 1, 1}},
         ScanCase{"MissingEndfacetMergesFacets",
-                 "solid\nfacet normal 1 1 1\nouter loop\nendloop\n" + facet("9 9 9") +
-                     "endsolid\n",
+                 "solid\nfacet normal 1 1 1\nouter loop\nendloop\n" + facet("9 9 9") + "endsolid\n",
                  {1, 1, 1, 1, 1, 1, 1}},
         ScanCase{"MissingEndloopCarriesPastEndfacet",
                  "solid\nfacet normal 1 1 1\nouter loop\nvertex 0 0 0\nendfacet\nendsolid\n" +
@@ -150,9 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                      facet("1 2 3") + "endsolid\n",
                  {1, 1, 1, 2, 2, 3, 3}},
         ScanCase{"BlankLineAfterEndsolidHeaderEnds",
-                 "endsolid\n\n" + facet("1 2 3") + "endsolid\n", {0, 0, 0, 0, 0, 0, 0}},
+                 "endsolid\n\n" + facet("1 2 3") + "endsolid\n",
+                 {0, 0, 0, 0, 0, 0, 0}},
         ScanCase{"LinesAfterEndsolidNotRead",
-                 "solid\nendsolid\nfacet normal abc\n\x01\x02", {0, 0, 0, 0, 0, 0, 0}},
+                 "solid\nendsolid\nfacet normal abc\n\x01\x02",
+                 {0, 0, 0, 0, 0, 0, 0}},
         ScanCase{"NulInsideWords",
                  "solid\nfacet normal 2\0x 3 4\nendfacet\nendsolid\n"s,
                  {1, 2, 2, 3, 3, 4, 4}}),
@@ -205,8 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                     typeid(STLFileError)},
         FailureCase{"EndsolidOnlyInsideFacet", "solid\nfacet normal 1 1 1\nendsolid\n",
                     typeid(STLFileError)},
-        FailureCase{"CarriageReturnLineEndsOnly",
-                    "solid\rfacet normal 1 1 1\rendfacet\rendsolid\r", typeid(STLFileError)}),
+        FailureCase{"CarriageReturnLineEndsOnly", "solid\rfacet normal 1 1 1\rendfacet\rendsolid\r",
+                    typeid(STLFileError)}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 std::string messageOf(const std::string& filename)
@@ -221,7 +226,8 @@ std::string messageOf(const std::string& filename)
 
 TEST(ReaderMessages, NameTheFileAndWhatHappened)
 {
-    EXPECT_EQ(messageOf("no/such.stl"), "no/such.stl: cannot open the file: No such file or directory");
+    EXPECT_EQ(messageOf("no/such.stl"),
+              "no/such.stl: cannot open the file: No such file or directory");
     const std::string folder = testing::TempDir();
     EXPECT_EQ(messageOf(folder), folder + ": cannot read the file: Is a directory");
 
