@@ -461,7 +461,7 @@ inline double toDouble(std::string_view word)
     if (parsePlainDecimal(word, number)) {
         if (number.mantissa <= exactMantissaLimit && number.exponent >= -22 &&
             number.exponent <= 22) {
-            const double mantissa = static_cast<double>(number.mantissa);
+            const auto mantissa = static_cast<double>(number.mantissa);
             const double value = number.exponent < 0 ? mantissa / powersOfTen[-number.exponent]
                                                      : mantissa * powersOfTen[number.exponent];
             return number.negative ? -value : value;

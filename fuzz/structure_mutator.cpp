@@ -1,5 +1,6 @@
 // Mutations of an STL text's structure, beside libFuzzer's byte mutations: blank
 // lines, carriage returns, keyword lines, and lines lost, doubled or cut off.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,6 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
     if (text.size() > maxSize) {
         text.resize(maxSize);
     }
-    std::memcpy(data, text.data(), text.size());
+    std::copy(text.begin(), text.end(), data);
     return text.size();
 }

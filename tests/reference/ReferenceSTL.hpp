@@ -20,7 +20,7 @@ public:
 
 class ReferenceSTL {
 public:
-    explicit ReferenceSTL(std::string filename)
+    explicit ReferenceSTL(std::string filename) // NOLINT(performance-unnecessary-value-param)
     {
         std::ifstream inputfile(filename);
         std::string line;
