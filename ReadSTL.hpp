@@ -236,6 +236,10 @@ public:
     // Moves past the rest of the current line; false when no further line begins.
     bool nextLine()
     {
+        if (lineFeed_ != nullptr) {
+            pos_ = lineFeed_; // found by restMayHold
+            lineFeed_ = nullptr;
+        }
         // Most lines are read to their last word, which leaves the line feed next.
         while (*pos_ != '\n' || pos_ == end_) {
             const void* lineFeed = std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_));
@@ -276,11 +280,33 @@ public:
         return true;
     }
 
+    // False when the rest of the line, found whole in the block, does not hold `text`;
+    // a line that runs on past the block may hold it. Either way nothing is read.
+    bool restMayHold(std::string_view text)
+    {
+        const auto* lineFeed = static_cast<const char*>(
+            std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
+        if (lineFeed == nullptr) {
+            return true;
+        }
+        lineFeed_ = lineFeed;
+        const std::string_view rest(pos_, static_cast<std::size_t>(lineFeed - pos_));
+        // Search for the last byte, which is rare in lines of numbers ('p' of "endloop").
+        for (std::size_t at = rest.find(text.back()); at != std::string_view::npos;
+             at = rest.find(text.back(), at + 1)) {
+            if (at + 1 >= text.size() && rest.substr(at + 1 - text.size(), text.size()) == text) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::uint64_t lineNumber() const { return lineNumber_; }
 
 private:
     bool refill()
     {
+        lineFeed_ = nullptr;
         const std::string_view block = source_.next();
         pos_ = block.data();
         end_ = block.data() + block.size();
@@ -377,6 +403,7 @@ private:
     BlockSource& source_;
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
+    const char* lineFeed_ = nullptr; // the current line's line feed, once it is known
     std::string spill_;
     std::uint64_t lineNumber_ = 0;
 };
@@ -438,6 +465,58 @@ inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
     return p == word.data() + word.size();
 }
 
+// Whether all eight characters are digits: a digit's high half is 3, and its low half
+// stays below 10, so adding 6 carries nothing into the high half.
+constexpr bool areEightDigits(std::uint64_t group)
+{
+    constexpr std::uint64_t highHalves = 0xF0F0F0F0F0F0F0F0;
+    return ((group & highHalves) | (((group + 0x0606060606060606) & highHalves) >> 4)) ==
+           0x3333333333333333;
+}
+
+// The value of eight digit characters, the first of them the most significant.
+constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
+{
+    constexpr std::uint64_t lowPairs = 0x000000FF000000FF;
+    group -= 0x3030303030303030;
+    group = group * 10 + (group >> 8);
+    return ((group & lowPairs) * (100 + (1000000ULL << 32)) +
+            ((group >> 16) & lowPairs) * (1 + (10000ULL << 32))) >>
+           32;
+}
+
+// The form exporters write with printf's %e, the whole word:
+//   ["-"] digit "." 6 digits ("e" | "E") ("+" | "-") 2 digits
+// Its seven digits are read at once, as the eight characters "0d" and the six
+// decimals. The value is exact, as on the first path of toDouble below.
+inline bool convertExporterForm(std::string_view word, double& value)
+{
+    constexpr std::size_t length = 12;
+    const bool negative = !word.empty() && word.front() == '-';
+    const char* const p = word.data() + (negative ? 1 : 0);
+    if (word.size() != length + (negative ? 1 : 0) || p[1] != '.' || (p[8] != 'e' && p[8] != 'E') ||
+        (p[9] != '-' && p[9] != '+') || !isDigit(p[10]) || !isDigit(p[11])) {
+        return false;
+    }
+    std::uint64_t group;
+    std::memcpy(&group, p, sizeof group);
+    // The leading digit moves to the point's place, and a zero comes before it.
+    group = (group & 0xFFFFFFFFFFFF0000) | (group & 0xFF) << 8 | '0';
+    if (!areEightDigits(group)) {
+        return false;
+    }
+    const int written = (p[10] - '0') * 10 + (p[11] - '0');
+    const int exponent = (p[9] == '-' ? -written : written) - 6;
+    if (exponent < -22 || exponent > 22) {
+        return false;
+    }
+    const auto mantissa = static_cast<double>(valueOfEightDigits(group));
+    const double magnitude =
+        exponent < 0 ? mantissa / powersOfTen[-exponent] : mantissa * powersOfTen[exponent];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 // Finite and above the smallest normal double: strtod reports a range error for a
 // value below it even when the value rounds up to it.
 inline bool isSafelyNormal(double value)
@@ -445,7 +524,8 @@ inline bool isSafelyNormal(double value)
     return std::isfinite(value) && std::fabs(value) > std::numeric_limits<double>::min();
 }
 
-// A normal component as std::stod converts it, bit for bit, in two exact fast paths:
+// A normal component as std::stod converts it, bit for bit, in exact fast paths:
+// - the exporters' form above;
 // - a mantissa below 2^53 times or divided by a power of ten up to 10^22: both are
 //   exact doubles, so one correctly rounded operation gives strtod's result;
 // - std::from_chars, correctly rounded like strtod, when its result is finite and
@@ -457,6 +537,10 @@ inline double toDouble(std::string_view word)
 {
     constexpr std::uint64_t exactMantissaLimit = std::uint64_t{1} << 53;
 
+    double value = 0;
+    if (convertExporterForm(word, value)) {
+        return value;
+    }
     PlainDecimal number;
     if (parsePlainDecimal(word, number)) {
         if (number.mantissa <= exactMantissaLimit && number.exponent >= -22 &&
@@ -466,7 +550,6 @@ inline double toDouble(std::string_view word)
                                                      : mantissa * powersOfTen[number.exponent];
             return number.negative ? -value : value;
         }
-        double value = 0;
         const auto [parsed, error] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (error == std::errc() && parsed == word.data() + word.size() &&
             (isSafelyNormal(value) || (value == 0 && number.mantissa == 0))) {
@@ -554,7 +637,9 @@ public:
                     if (token.is(Keyword::outer)) {
                         do {
                             nextLine();
-                            if (token.is(Keyword::vertex)) {
+                            // Of the three words after "vertex" only whether the last is
+                            // "endloop" matters, and it can be only if the line holds it.
+                            if (token.is(Keyword::vertex) && lineStream.restMayHold("endloop")) {
                                 lineStream.readKeyword(token);
                                 lineStream.readKeyword(token);
                                 lineStream.readKeyword(token);
