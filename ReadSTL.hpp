@@ -139,22 +139,25 @@ inline std::string systemReason(int error)
     return error != 0 ? std::strerror(error) : "unknown error";
 }
 
+// errno tells why the file could not be opened; a caller's errno survives a success.
 inline void openForReading(std::ifstream& inputfile, const std::string& filename)
 {
+    const int callersErrno = errno;
     errno = 0;
     inputfile.open(filename);
     if (!inputfile.is_open()) {
         throw STLFileError(describeName(filename) +
                            ": cannot open the file: " + systemReason(errno));
     }
+    errno = callersErrno;
 }
 
 // Reads the file in large blocks straight from its stream buffer. Each block is
 // followed by a line feed that is not part of the file, so that the loops over a
-// block's bytes need no end test of their own, and by seven more bytes, so that
-// they may read eight bytes at a time. The source also keeps the
-// file's size and the facet count field of a binary STL header, to recognise a
-// binary file when the text never reaches its end line.
+// block's bytes need no end test of their own, and by seven more bytes, so that they
+// may read eight bytes at a time. The source also keeps the file's size and the
+// facet count field of a binary STL header, to recognise a binary file when the
+// text never reaches its end line.
 class BlockSource {
 public:
     static constexpr std::size_t defaultBlockSize = std::size_t{1} << 16; // stays in cache
@@ -172,6 +175,7 @@ public:
     std::string_view next()
     {
         std::streamsize count = 0;
+        const int callersErrno = errno;
         try {
             errno = 0;
             count = file_.sgetn(block_.get(), static_cast<std::streamsize>(blockSize_));
@@ -179,6 +183,7 @@ public:
             throw STLFileError(describeName(filename_) +
                                ": cannot read the file: " + systemReason(errno));
         }
+        errno = callersErrno;
         const std::string_view block(block_.get(),
                                      static_cast<std::size_t>(std::max<std::streamsize>(count, 0)));
         block_[block.size()] = '\n';
