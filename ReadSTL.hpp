@@ -108,6 +108,7 @@ public:
     {
         keyword_ = keyword;
         length_ = 0;
+        shortWord_[0] = '\0';
     }
 
     void setWhole(std::string_view word)
