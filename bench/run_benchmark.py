@@ -88,7 +88,7 @@ def main():
     print(f"reference / stlreport: {speedup:.1f}x faster (target 6, aim 12)")
     print(f"stlreport / wc -l:     {versus_wc:.2f}x the time (target 6, aim 3)")
 
-    cr_facets = max(1, args.facets * 200 // 1040)
+    cr_facets = max(1, args.facets // 5)  # about 200 MB for the default 4,000,000
     cr_path = os.path.join(args.dir, f"stlreport-bench-{cr_facets}-cr.stl")
     generate(generator, cr_path, cr_facets, ["--cr"])
     _, cr_peak, cr_status, _ = run_once([stlreport], cr_path + "\n")
