@@ -224,6 +224,50 @@ std::string messageOf(const std::string& filename)
     return "no failure";
 }
 
+// The count and the extents' bits, or the kind of failure, as one comparable text.
+std::string outcomeOf(const std::string& text)
+{
+    const TempFile file(text);
+    try {
+        const ReadSTL stl(file.path());
+        std::string outcome = std::to_string(stl.getNumFacets());
+        for (const double extent : {stl.getXmin(), stl.getXmax(), stl.getYmin(), stl.getYmax(),
+                                    stl.getZmin(), stl.getZmax()}) {
+            outcome += " " + std::to_string(bitsOf(extent));
+        }
+        return outcome;
+    } catch (const std::exception& error) {
+        return typeid(error).name();
+    }
+}
+
+// Each byte of these facets in turn becomes the first of the second block, after a
+// long line that is passed over.
+TEST(ReaderBlocks, SameOutcomeWhereverABlockEnds)
+{
+    const std::string bodies[] = {
+        "facet normal -5.773503e-01 5.773503e-01 1e-3\n outer loop\n  vertex 0 0 0\n"
+        "  vertex 1 2 endloop\nendfacet\nfacet normal 1 2\nouter loop\nvertex 1 2 3 endloop\n"
+        "endloop\nendfacet\nendsolid\n",
+        "facet normal 1 2 3\r\nouter loop\r\n\r\nvertex endloop\r\nendfacet\r\n"
+        "facet normal 1.5abc -0 nan\r\nendfacet\r\nendsolid\r\n",
+        "facet normal 1 2 3\nouter loop\nvertex endloop\nendfacet\nfacet normal 1 x 3\n",
+        "facet normal 1 2 3\nendfacet\n",
+    };
+    constexpr std::size_t blockSize = stl_reader::BlockSource::defaultBlockSize;
+    const std::string header = "solid\n";
+    for (const std::string& body : bodies) {
+        const std::string expected = outcomeOf(header + body);
+        for (std::size_t offset = 0; offset < body.size(); ++offset) {
+            const std::string passedOver =
+                "p" + std::string(blockSize - header.size() - offset - 2, 'x') + "\n";
+            ASSERT_EQ(outcomeOf(header + passedOver + body), expected)
+                << "byte " << offset << " of:\n"
+                << body;
+        }
+    }
+}
+
 TEST(ReaderMessages, NameTheFileAndWhatHappened)
 {
     EXPECT_EQ(messageOf("no/such.stl"),
