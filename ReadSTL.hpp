@@ -552,9 +552,9 @@ inline double toDouble(std::string_view word)
         if (number.mantissa <= exactMantissaLimit && number.exponent >= -22 &&
             number.exponent <= 22) {
             const auto mantissa = static_cast<double>(number.mantissa);
-            const double value = number.exponent < 0 ? mantissa / powersOfTen[-number.exponent]
-                                                     : mantissa * powersOfTen[number.exponent];
-            return number.negative ? -value : value;
+            const double magnitude = number.exponent < 0 ? mantissa / powersOfTen[-number.exponent]
+                                                         : mantissa * powersOfTen[number.exponent];
+            return number.negative ? -magnitude : magnitude;
         }
         const auto [parsed, error] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (error == std::errc() && parsed == word.data() + word.size() &&
@@ -592,8 +592,8 @@ inline STLFileError endedEarly(const std::string& filename, const LineWords& lin
 {
     const std::string name = describeName(filename);
     if (source.hasBinarySize()) {
-        return STLFileError(name + ": the file looks like a binary STL file, "
-                                   "which stlreport does not read (ASCII STL only)");
+        return STLFileError(name +
+                            ": the file looks like a binary STL file; only ASCII STL is read");
     }
     if (!lineStream.hasLine()) {
         return STLFileError(name + ": the file is empty");

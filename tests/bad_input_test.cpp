@@ -63,8 +63,7 @@ std::string binarySTL(const std::string& header, std::uint32_t facets)
     return file;
 }
 
-const std::string binaryMessage =
-    "the file looks like a binary STL file, which stlreport does not read (ASCII STL only)";
+const std::string binaryMessage = "the file looks like a binary STL file; only ASCII STL is read";
 
 INSTANTIATE_TEST_SUITE_P(
     BadInput, BadFileTest,
