@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -231,6 +234,36 @@ TEST(Conversion, AgreesWithStodBitForBit)
     const auto toDouble = [](const std::string& word) { return stl_reader::toDouble(word); };
     for (const std::string& word : words) {
         EXPECT_EQ(convertWith(toDouble, word), convertWith(stod, word)) << "word: " << word;
+    }
+}
+
+// Every exponent %e can write, both signs, random digits, and printf's own output.
+TEST(Conversion, ExporterFormSweepAgreesWithStod)
+{
+    std::mt19937_64 random(42);
+    std::uniform_int_distribution<int> digit(0, 9);
+    const auto stod = [](const std::string& word) { return std::stod(word); };
+    const auto toDouble = [](const std::string& word) { return stl_reader::toDouble(word); };
+    for (int exponent = -99; exponent <= 99; ++exponent) {
+        for (int round = 0; round < 200; ++round) {
+            std::string word = round % 2 == 0 ? "-" : "";
+            word += static_cast<char>('0' + digit(random));
+            word += '.';
+            for (int i = 0; i < 6; ++i) {
+                word += static_cast<char>('0' + digit(random));
+            }
+            char tail[8];
+            std::snprintf(tail, sizeof tail, "e%+03d", exponent);
+            word += tail;
+            ASSERT_EQ(convertWith(toDouble, word), convertWith(stod, word)) << "word: " << word;
+        }
+    }
+    for (int i = 0; i < 20000; ++i) {
+        char word[32];
+        std::snprintf(word, sizeof word, "%e",
+                      std::ldexp(std::generate_canonical<double, 53>(random) - 0.5,
+                                 static_cast<int>(random() % 200) - 100));
+        ASSERT_EQ(convertWith(toDouble, word), convertWith(stod, word)) << "word: " << word;
     }
 }
 
