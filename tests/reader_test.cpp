@@ -259,11 +259,9 @@ TEST(ReaderBlocks, SameOutcomeWhereverABlockEnds)
     for (const std::string& body : bodies) {
         const std::string expected = outcomeOf(header + body);
         for (std::size_t offset = 0; offset < body.size(); ++offset) {
-            const std::string passedOver =
-                "p" + std::string(blockSize - header.size() - offset - 2, 'x') + "\n";
-            ASSERT_EQ(outcomeOf(header + passedOver + body), expected)
-                << "byte " << offset << " of:\n"
-                << body;
+            std::string text = header;
+            text.append(blockSize - header.size() - offset - 1, 'x').append("\n").append(body);
+            ASSERT_EQ(outcomeOf(text), expected) << "byte " << offset << " of:\n" << body;
         }
     }
 }
