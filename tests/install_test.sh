@@ -17,8 +17,8 @@ report=$("$work/prefix/bin/stlreport" <<< "$source/examples/tetrahedron.stl")
 [[ $report == *"Facets in file: 4"* ]] || { echo "installed stlreport: $report"; exit 1; }
 
 if command -v man >/dev/null; then
-  man -M "$work/prefix/share/man" -P cat stlreport 2>/dev/null | grep -q "facet count and normal extents" ||
-    { echo "man stlreport does not show the page"; exit 1; }
+  page=$(man -M "$work/prefix/share/man" -P cat stlreport 2>/dev/null)
+  [[ $page == *"facet count and normal extents"* ]] || { echo "man stlreport does not show the page"; exit 1; }
 fi
 
 cmake -S "$source/tests/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null

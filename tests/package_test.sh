@@ -13,7 +13,8 @@ packages=("$work"/out/stlreport_*.deb)
 package=${packages[0]}
 
 for field in Package Version Architecture Maintainer Depends Section Description; do
-  dpkg-deb -f "$package" "$field" | grep -q . || { echo "no $field in the package"; exit 1; }
+  value=$(dpkg-deb -f "$package" "$field")
+  [[ -n $value ]] || { echo "no $field in the package"; exit 1; }
 done
 [[ $(dpkg-deb -f "$package" Package) == stlreport ]]
 
