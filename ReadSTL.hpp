@@ -172,6 +172,333 @@ private:
     std::array<unsigned char, 4> countField_{};
 };
 
+// ---- Long words: a bounded stand-in for a word of any length -------------------------
+
+// A word taken in consecutive pieces, kept as it is up to `bound` bytes. A longer word
+// is rewritten as it arrives into a short text on which std::stod has the outcome it
+// has on the whole word: the same value to the last bit, the same failure, the same
+// errno. Of a longer word the text keeps what strtod would read, in this form:
+// - a decimal or hexadecimal number: "0." or "0x0.", its first 800 significant
+//   digits, a final 1 when a later digit is not zero, and the exponent that puts them
+//   in place, held at 99999 either way beyond that (far out of range). A double, and
+//   a point halfway between two neighbours or where rounding makes a result normal,
+//   has at most 769 significant decimal digits, so the digits past the 800th can
+//   change neither the rounding nor the range report. Without a significant digit
+//   the number is a signed zero, whatever its exponent;
+// - "inf", or "nan" with the sequence of "nan(...)" reduced to what the C library
+//   makes of it: it reads the sequence as an integer, with strtoull's prefixes, for
+//   the NaN's payload, and reports a range error when that integer overflows, even
+//   if letters follow it;
+// - nothing, when strtod cannot begin a number there, so that std::stod fails.
+// The rest of the word, which strtod leaves unread, is dropped.
+class BoundedWord {
+public:
+    static constexpr std::size_t bound = 4096;
+
+    void clear()
+    {
+        text_.clear();
+        summarised_ = false;
+    }
+
+    void append(std::string_view piece)
+    {
+        if (!summarised_) {
+            if (piece.size() <= bound - text_.size()) {
+                text_.append(piece);
+                return;
+            }
+            std::string start;
+            start.swap(text_);
+            *this = BoundedWord();
+            summarised_ = true;
+            read(start);
+        }
+        read(piece);
+    }
+
+    // The word, or its stand-in; followed by a NUL byte, like any std::string.
+    std::string_view text() const { return text_; }
+
+private:
+    enum class Part : unsigned char {
+        blanks,       // white space before the number
+        sign,         // after the sign
+        name,         // within "inf" or "nan"
+        afterNan,     // "(" may follow
+        sequence,     // within "nan(...)"
+        point,        // a point with no digit before it
+        zero,         // a first digit 0, which "x" may follow
+        hexPrefix,    // "0x"
+        hexPoint,     // "0x."
+        integer,      // the digits before the point
+        fraction,     // the digits after it
+        exponentMark, // "e", or "p" after a hexadecimal number
+        exponentSign, // its sign
+        exponent,     // its digits
+        done,         // strtod reads no further
+    };
+
+    // How far strtoull has read the sequence of "nan(...)".
+    enum class Sequence : unsigned char { empty, zero, hexPrefix, digits, rest };
+
+    static constexpr std::size_t keptDigits = 800;
+    static constexpr std::int64_t farExponent = 99999;
+    static constexpr std::int64_t exponentCap = std::int64_t{1} << 50;
+    static constexpr unsigned notADigit = 16;
+
+    static unsigned valueOf(char c)
+    {
+        if (c >= '0' && c <= '9') {
+            return static_cast<unsigned>(c - '0');
+        }
+        const auto lower = static_cast<unsigned char>(c | 0x20);
+        return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10U : notADigit;
+    }
+
+    static char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
+
+    static bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+    static bool isNanChar(char c)
+    {
+        return valueOf(c) < 10 || (lowerCase(c) >= 'a' && lowerCase(c) <= 'z') || c == '_';
+    }
+
+    // The text up to body_ stays; the exponent after it is written anew after each piece.
+    void read(std::string_view piece)
+    {
+        if (part_ == Part::done) {
+            return;
+        }
+        text_.resize(body_);
+        for (std::size_t at = 0; at < piece.size() && part_ != Part::done; ++at) {
+            step(piece[at]);
+        }
+        body_ = text_.size();
+        if (significant_ > 0) {
+            const std::int64_t written = exponentNegative_ ? -exponent_ : exponent_;
+            const std::int64_t placed = (radix_ == 16 ? 4 : 1) * pointShift_ + written;
+            text_ += radix_ == 16 ? 'p' : 'e';
+            text_ += std::to_string(std::clamp(placed, -farExponent, farExponent));
+        }
+    }
+
+    std::string_view sign() const { return negative_ ? "-" : ""; }
+
+    void step(char c)
+    {
+        switch (part_) {
+        case Part::blanks:
+            if (c == '+' || c == '-') {
+                negative_ = c == '-';
+                part_ = Part::sign;
+            } else if (!isSpace(c)) {
+                begin(c);
+            }
+            return;
+        case Part::sign:
+            begin(c);
+            return;
+        case Part::name:
+            nameLetter(c);
+            return;
+        case Part::afterNan:
+            part_ = c == '(' ? Part::sequence : Part::done;
+            return;
+        case Part::sequence:
+            sequenceChar(c);
+            return;
+        case Part::point:
+            if (valueOf(c) < 10) {
+                text_.assign(sign()).append("0");
+                part_ = Part::fraction;
+                digit(c, true);
+            } else {
+                part_ = Part::done;
+            }
+            return;
+        case Part::zero:
+            if (lowerCase(c) == 'x') {
+                part_ = Part::hexPrefix;
+                return;
+            }
+            part_ = Part::integer;
+            mantissa(c);
+            return;
+        case Part::hexPrefix:
+        case Part::hexPoint:
+            if (valueOf(c) < 16) {
+                radix_ = 16;
+                part_ = part_ == Part::hexPrefix ? Part::integer : Part::fraction;
+                digit(c, part_ == Part::fraction);
+            } else {
+                part_ = c == '.' && part_ == Part::hexPrefix ? Part::hexPoint : Part::done;
+            }
+            return;
+        case Part::integer:
+        case Part::fraction:
+            mantissa(c);
+            return;
+        case Part::exponentMark:
+            if (c == '+' || c == '-') {
+                exponentNegative_ = c == '-';
+                part_ = Part::exponentSign;
+                return;
+            }
+            [[fallthrough]];
+        case Part::exponentSign:
+        case Part::exponent:
+            if (valueOf(c) < 10) {
+                part_ = Part::exponent;
+                exponent_ = exponent_ < exponentCap ? exponent_ * 10 + valueOf(c) : exponent_;
+            } else {
+                part_ = Part::done;
+            }
+            return;
+        case Part::done:
+            return;
+        }
+    }
+
+    void begin(char c)
+    {
+        part_ = Part::done;
+        if (c == '0') {
+            text_.assign(sign()).append("0");
+            part_ = Part::zero;
+        } else if (valueOf(c) < 10) {
+            part_ = Part::integer;
+            digit(c, false);
+        } else if (c == '.') {
+            part_ = Part::point;
+        } else if (lowerCase(c) == 'i' || lowerCase(c) == 'n') {
+            name_ = lowerCase(c) == 'i' ? "inf" : "nan";
+            matched_ = 1;
+            part_ = Part::name;
+        }
+    }
+
+    void nameLetter(char c)
+    {
+        if (lowerCase(c) != name_[matched_]) {
+            part_ = Part::done;
+            return;
+        }
+        if (++matched_ == name_.size()) {
+            text_.assign(sign()).append(name_);
+            part_ = name_ == "inf" ? Part::done : Part::afterNan;
+        }
+    }
+
+    // The integer part of the sequence, read as strtoull reads it with base 0.
+    void sequenceChar(char c)
+    {
+        if (c == ')') {
+            text_.assign(sign()).append("nan(");
+            if (payloadOverflow_) {
+                text_.append("99999999999999999999");
+            } else if (sequence_ == Sequence::empty || sequence_ == Sequence::zero ||
+                       sequence_ == Sequence::digits) {
+                text_.append(std::to_string(payload_));
+            }
+            text_.append(")");
+            part_ = Part::done;
+            return;
+        }
+        if (!isNanChar(c)) {
+            part_ = Part::done;
+            return;
+        }
+        const unsigned value = valueOf(c);
+        switch (sequence_) {
+        case Sequence::empty:
+            sequence_ =
+                value < 10 ? (value == 0 ? Sequence::zero : Sequence::digits) : Sequence::rest;
+            payloadRadix_ = 10;
+            payload_ = value < 10 ? value : 0;
+            return;
+        case Sequence::zero:
+            if (lowerCase(c) == 'x') {
+                sequence_ = Sequence::hexPrefix;
+                payloadRadix_ = 16;
+                return;
+            }
+            payloadRadix_ = 8;
+            sequence_ = value < 8 ? Sequence::digits : Sequence::rest;
+            payload_ = value < 8 ? value : 0;
+            return;
+        case Sequence::hexPrefix:
+            sequence_ = value < 16 ? Sequence::digits : Sequence::rest;
+            payload_ = value < 16 ? value : 0;
+            return;
+        case Sequence::digits:
+            if (value >= payloadRadix_) {
+                sequence_ = Sequence::rest;
+            } else if (payload_ >
+                       (std::numeric_limits<std::uint64_t>::max() - value) / payloadRadix_) {
+                payloadOverflow_ = true;
+            } else {
+                payload_ = payload_ * payloadRadix_ + value;
+            }
+            return;
+        case Sequence::rest:
+            return;
+        }
+    }
+
+    void mantissa(char c)
+    {
+        if (valueOf(c) < radix_) {
+            digit(c, part_ == Part::fraction);
+        } else if (c == '.' && part_ == Part::integer) {
+            part_ = Part::fraction;
+        } else if (lowerCase(c) == (radix_ == 16 ? 'p' : 'e')) {
+            part_ = Part::exponentMark;
+        } else {
+            part_ = Part::done;
+        }
+    }
+
+    void digit(char c, bool inFraction)
+    {
+        const bool zero = c == '0';
+        if (significant_ == 0) {
+            if (zero) {
+                pointShift_ -= inFraction ? 1 : 0;
+                return;
+            }
+            text_.assign(sign()).append(radix_ == 16 ? "0x0." : "0.");
+        }
+        pointShift_ += inFraction ? 0 : 1;
+        if (significant_ < keptDigits) {
+            text_ += c;
+            ++significant_;
+        } else if (!zero && !sticky_) {
+            text_ += '1';
+            sticky_ = true;
+        }
+    }
+
+    std::string text_;
+    bool summarised_ = false;
+    std::size_t body_ = 0;
+    Part part_ = Part::blanks;
+    bool negative_ = false;
+    std::string_view name_;
+    std::size_t matched_ = 0;
+    Sequence sequence_ = Sequence::empty;
+    unsigned payloadRadix_ = 10;
+    std::uint64_t payload_ = 0;
+    bool payloadOverflow_ = false;
+    unsigned radix_ = 10;
+    std::size_t significant_ = 0;
+    bool sticky_ = false;
+    std::int64_t pointShift_ = 0; // where the point lies, in digits after the first kept one
+    bool exponentNegative_ = false;
+    std::int64_t exponent_ = 0;
+};
+
 // ---- Lines and words ----------------------------------------------------------------
 
 enum class ByteClass : unsigned char { word, blank, lineFeed };
@@ -288,7 +615,7 @@ private:
 
     // The word at the current position, as a view into the block when it lies whole
     // there; a word that runs on into later blocks has its first `keep` bytes
-    // gathered in spill_ instead.
+    // gathered in spill_ instead, or, read whole, its bounded form in longWord_.
     std::string_view scanWord(std::size_t keep)
     {
         const char* const start = pos_;
@@ -301,17 +628,26 @@ private:
 
     std::string_view gatherAcrossBlocks(const char* start, std::size_t keep)
     {
-        spill_.assign(start, std::min(keep, static_cast<std::size_t>(pos_ - start)));
+        const auto take = [&](const char* from) {
+            const std::string_view piece(from, static_cast<std::size_t>(pos_ - from));
+            if (keep == wholeWord) {
+                longWord_.append(piece);
+            } else {
+                spill_.append(piece.substr(0, keep - spill_.size()));
+            }
+        };
+        spill_.clear();
+        longWord_.clear();
+        take(start);
         while (refill()) {
             start = pos_;
             pos_ = skipWordBytes(pos_);
-            spill_.append(start,
-                          std::min(keep - spill_.size(), static_cast<std::size_t>(pos_ - start)));
+            take(start);
             if (pos_ != end_) {
                 break;
             }
         }
-        return spill_;
+        return keep == wholeWord ? longWord_.text() : std::string_view(spill_);
     }
 
     // The loops below take a local cursor, which the compiler keeps in a register;
@@ -359,6 +695,7 @@ private:
     const char* end_ = nullptr;
     const char* knownLineFeed_ = nullptr; // the current line's line feed, once found
     std::string spill_;
+    BoundedWord longWord_;
     std::uint64_t lineNumber_ = 0;
 };
 
@@ -388,8 +725,8 @@ constexpr Keyword keywordOf(std::string_view word)
 
 // The current word. A word read for its keyword alone is kept as its kind, with an
 // empty text; only a word read whole, because it may have to be converted, is
-// copied, into a small inline buffer when it fits there. Like a std::string, the
-// copy is followed by a NUL byte.
+// copied, into a small inline buffer when it fits there, else in its bounded form.
+// Like a std::string, the copy is followed by a NUL byte.
 class Token {
 public:
     bool is(Keyword candidate) const { return keyword_ == candidate; }
@@ -398,7 +735,7 @@ public:
     std::string_view text() const
     {
         return length_ < shortWord_.size() ? std::string_view(shortWord_.data(), length_)
-                                           : std::string_view(longWord_);
+                                           : longWord_.text();
     }
 
     void setKeyword(std::string_view word)
@@ -416,7 +753,8 @@ public:
             std::memcpy(shortWord_.data(), word.data(), word.size());
             shortWord_[word.size()] = '\0';
         } else {
-            longWord_.assign(word);
+            longWord_.clear();
+            longWord_.append(word);
         }
     }
 
@@ -424,7 +762,7 @@ private:
     Keyword keyword_ = Keyword::other;
     std::size_t length_ = 0;
     std::array<char, 32> shortWord_{};
-    std::string longWord_;
+    BoundedWord longWord_;
 };
 
 // ---- Numbers ------------------------------------------------------------------------
