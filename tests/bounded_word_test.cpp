@@ -1,0 +1,400 @@
+// The bounded form of a long word: fed in pieces, it must give std::stod's outcome on
+// the whole word (value bits, failure and errno), and stay within its bound.
+#include "ReadSTL.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+using readstl::detail::BoundedWord;
+
+constexpr std::size_t bound = BoundedWord::bound;
+constexpr int callersErrno = EILSEQ;
+
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+enum class Outcome { value, invalid, outOfRange };
+
+struct Converted {
+    Outcome outcome;
+    std::uint64_t bits;
+    int errnoAfter;
+    bool operator==(const Converted& other) const
+    {
+        return outcome == other.outcome && bits == other.bits && errnoAfter == other.errnoAfter;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Converted& c)
+{
+    return os << "outcome " << static_cast<int>(c.outcome) << ", bits " << std::hex << c.bits
+              << std::dec << ", errno " << c.errnoAfter;
+}
+
+// std::stod with a caller's errno set before it, and errno as it leaves it.
+Converted stodOf(const std::string& word)
+{
+    errno = callersErrno;
+    Converted converted{Outcome::value, 0, 0};
+    try {
+        converted.bits = bitsOf(std::stod(word));
+    } catch (const std::invalid_argument&) {
+        converted.outcome = Outcome::invalid;
+    } catch (const std::out_of_range&) {
+        converted.outcome = Outcome::outOfRange;
+    }
+    converted.errnoAfter = errno;
+    return converted;
+}
+
+// The expectations each case states on its own terms, before any comparison.
+Converted value(double expected) { return {Outcome::value, bitsOf(expected), callersErrno}; }
+Converted nanWithBits(std::uint64_t bits) { return {Outcome::value, bits, callersErrno}; }
+const Converted invalid{Outcome::invalid, 0, callersErrno};
+const Converted outOfRange{Outcome::outOfRange, 0, ERANGE};
+
+constexpr std::uint64_t defaultNan = 0x7ff8000000000000;
+
+// Pieces of these sizes, in turn, and a few seeded random cuts.
+std::vector<std::vector<std::size_t>> cutsOf(std::size_t length)
+{
+    std::vector<std::vector<std::size_t>> patterns;
+    for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{7}, bound - 1, bound,
+                                   bound + 1, std::size_t{65536}, length}) {
+        auto& cuts = patterns.emplace_back();
+        for (std::size_t at = size; at < length; at += size) {
+            cuts.push_back(at);
+        }
+    }
+    std::mt19937 random(static_cast<std::mt19937::result_type>(length));
+    for (int pattern = 0; pattern < 4; ++pattern) {
+        auto& cuts = patterns.emplace_back();
+        for (std::size_t at = 0; length > 1;) {
+            at += 1 + random() % (length / 2);
+            if (at >= length) {
+                break;
+            }
+            cuts.push_back(at);
+        }
+    }
+    return patterns;
+}
+
+void feed(BoundedWord& bounded, const std::string& word, const std::vector<std::size_t>& cuts)
+{
+    bounded.clear();
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts) {
+        bounded.append(std::string_view(word).substr(from, cut - from));
+        from = cut;
+    }
+    bounded.append(std::string_view(word).substr(from));
+}
+
+// Every cut of `word` gives the outcome of std::stod on the whole word, and a text
+// that is the word itself when it fits in the bound, and never longer than the bound.
+void expectSameAsWhole(BoundedWord& bounded, const std::string& word)
+{
+    const Converted whole = stodOf(word);
+    for (const auto& cuts : cutsOf(word.size())) {
+        feed(bounded, word, cuts);
+        const std::string text(bounded.text());
+        ASSERT_EQ(stodOf(text), whole)
+            << cuts.size() + 1 << " pieces, text \"" << text.substr(0, 80) << "\"";
+        ASSERT_LE(text.size(), bound);
+        if (word.size() <= bound) {
+            ASSERT_EQ(text, word);
+        }
+        ASSERT_EQ(bounded.text().data()[text.size()], '\0');
+    }
+}
+
+constexpr std::size_t n = 20000;
+
+std::string run(std::size_t count, char c) { return std::string(count, c); }
+std::string number(std::size_t count) { return std::to_string(count); }
+const std::string zeros = run(n, '0');
+const std::string nines = run(n, '9');
+
+// The exact decimal form of `x`, its digits apart from its exponent, so that digits
+// can be added after the last one. A long double holds exactly the points halfway
+// between two neighbouring doubles.
+struct Exact {
+    std::string digits;
+    std::string exponent;
+};
+
+Exact exactly(long double x)
+{
+    std::vector<char> text(1200);
+    std::snprintf(text.data(), text.size(), "%.1100Le", x);
+    const std::string all = text.data();
+    const std::size_t e = all.find('e');
+    return {all.substr(0, all.find_last_not_of('0', e - 1) + 1), all.substr(e)};
+}
+
+struct WordCase {
+    const char* name;
+    std::string word;
+    Converted expected;
+};
+
+void PrintTo(const WordCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<WordCase> decimalCases()
+{
+    constexpr long double halfUlpAtOne = 0x1p-53L;
+    const Exact halfwayAfterOne = exactly(1.0L + halfUlpAtOne);
+    const Exact smallestSubnormal = exactly(0x1p-1074L);
+    // Below this point a value is tiny after rounding, which strtod reports.
+    const Exact becomesNormal = exactly(0x1p-1022L - 0x1p-1076L);
+    const Exact overflowsFrom = exactly(0x1p1024L - 0x1p970L);
+    std::string belowBecomesNormal = becomesNormal.digits;
+    belowBecomesNormal.back() = static_cast<char>(belowBecomesNormal.back() - 1);
+    std::string belowOverflow = overflowsFrom.digits;
+    belowOverflow.back() = static_cast<char>(belowOverflow.back() - 1);
+    return {
+        {"OneThenZerosScaledBack", "1" + zeros + "e-" + number(n), value(1)},
+        {"HalfThenZeros", "0.5" + zeros, value(0.5)},
+        {"DigitFarPastThePointUnderflows", "0." + zeros + "1", outOfRange},
+        {"DigitFarPastThePointScaledBack", "0." + zeros + "1e+" + number(n + 1), value(1)},
+        {"LeadingZeros", zeros + "1.25", value(1.25)},
+        {"LeadingZerosOnBothSides", "-" + zeros + "." + zeros + "3e" + number(n + 1), value(-3)},
+        {"ManyIntegerDigitsOverflow", "1" + zeros, outOfRange},
+        {"ManyIntegerDigitsScaledDown", "1" + zeros + "e-" + number(n - 300), value(1e300)},
+        {"NinesRoundUpToOne", "0." + nines, value(1)},
+        {"NinesScaledRoundUpToOne", nines + "e-" + number(n), value(1)},
+        {"ManyDigitsOfPi", "3.14159265358979323846264338327950288419716939937510" + nines,
+         value(3.141592653589793)},
+        {"HalfwayRoundsToEven", halfwayAfterOne.digits + zeros, value(1)},
+        {"PastHalfwayFarOutRoundsUp", halfwayAfterOne.digits + zeros + "1", value(1 + DBL_EPSILON)},
+        {"JustBelowHalfwayRoundsDown",
+         "1.000000000000000111022302462515654042363166809082031249" + nines, value(1)},
+        {"ExactSmallestSubnormal", smallestSubnormal.digits + zeros + smallestSubnormal.exponent,
+         value(0x1p-1074)},
+        {"InexactSmallestSubnormal",
+         smallestSubnormal.digits + zeros + "1" + smallestSubnormal.exponent, outOfRange},
+        {"WhereRoundingMakesANormal", becomesNormal.digits + zeros + becomesNormal.exponent,
+         value(DBL_MIN)},
+        {"JustBelowWhereRoundingMakesANormal", belowBecomesNormal + nines + becomesNormal.exponent,
+         outOfRange},
+        {"HalfwayPastTheLargestOverflows", overflowsFrom.digits + zeros + overflowsFrom.exponent,
+         outOfRange},
+        {"JustBelowHalfwayPastTheLargest", belowOverflow + nines + overflowsFrom.exponent,
+         value(DBL_MAX)},
+        {"ZeroWithHugeExponent", "-" + zeros + "e" + nines, value(-0.0)},
+        {"ZeroFractionWithHugeNegativeExponent", "0." + zeros + "e-" + nines, value(0)},
+        {"ExponentWithLeadingZeros", "1e" + zeros + "5", value(1e5)},
+        {"HugeExponentOverflows", "1e+" + nines, outOfRange},
+        {"HugeNegativeExponentUnderflows", "1e-" + nines, outOfRange},
+        {"HugeExponentCancelled", "0." + zeros + "1e" + zeros + number(n + 1), value(1)},
+        {"JunkAfterTheNumber", "1.5" + run(n, 'x'), value(1.5)},
+        {"PointsAfterTheNumber", "-2.5" + run(n, '.'), value(-2.5)},
+        {"ExponentMarkWithoutDigits", "7e" + run(n, 'e'), value(7)},
+        {"ExponentSignWithoutDigits", "7e-" + run(n, '-'), value(7)},
+        {"BinaryExponentMarkIsJunk", "1p5" + zeros, value(1)},
+        {"PointThenZeros", "." + zeros, value(0)},
+        {"SignPointThenFives", "-." + run(n, '5'), value(-5.0 / 9)},
+        {"NulEndsTheNumber", "1.5\0"s + nines, value(1.5)},
+        {"NulInsideTheExponent", "1" + zeros + "e-\0"s + number(n), outOfRange},
+        {"LeadingWhiteSpace", run(n, ' ') + "1.5", value(1.5)},
+        {"LeadingMixedWhiteSpace", run(n, '\t') + "\n\v\f\r -2", value(-2)},
+    };
+}
+
+std::vector<WordCase> hexadecimalCases()
+{
+    return {
+        {"OneThenZerosScaledBack", "0x1" + zeros + "p-" + number(4 * n), value(1)},
+        {"LeadingZerosThenSmallest", "0x" + zeros + "1p-1074", value(0x1p-1074)},
+        {"DigitFarPastThePointScaledBack", "0x0." + zeros + "1p+" + number(4 * (n + 1)), value(1)},
+        {"DigitFarPastThePointUnderflows", "0X." + zeros + "1", outOfRange},
+        {"TinyTailRoundsDown", "0x1." + zeros + "1", value(1)},
+        {"HalfwayRoundsToEven", "0x1.00000000000008" + zeros, value(1)},
+        {"PastHalfwayFarOutRoundsUp", "0x1.00000000000008" + zeros + "1", value(1 + DBL_EPSILON)},
+        {"ManyDigitsOverflow", "0x" + run(n, 'f'), outOfRange},
+        {"ManyDigitsScaledRoundUpToOne", "0x" + run(n, 'F') + "p-" + number(4 * n), value(1)},
+        {"ZeroWithHugeExponent", "-0x" + zeros + "p" + nines, value(-0.0)},
+        {"HugeExponentOverflows", "0x1p" + nines, outOfRange},
+        {"HugeNegativeExponentUnderflows", "0x1P-" + nines, outOfRange},
+        {"PrefixWithoutDigitIsZero", "0x" + run(n, 'g'), value(0)},
+        {"PrefixAndPointWithoutDigitIsZero", "-0x." + run(n, 'p'), value(-0.0)},
+        {"LetterEIsADigit", "0x1e" + run(n, 'e'), outOfRange},
+        {"ExponentMarkWithoutDigits", "0x1p" + run(n, 'x'), value(1)},
+        {"PointThenEights", "0x." + run(n, '8'), value(0x0.8888888888888888p0)},
+        {"SecondPrefixIsJunk", "00x1" + zeros, value(0)},
+    };
+}
+
+std::vector<WordCase> namedCases()
+{
+    return {
+        {"InfinityThenJunk", "inf" + run(n, 'x'), value(HUGE_VAL)},
+        {"InfinitySpelledOut", "-INFINITY" + run(n, 'y'), value(-HUGE_VAL)},
+        {"InfinityRepeated", "InFiNiTy" + run(n, 'i'), value(HUGE_VAL)},
+        {"NanThenJunk", "nan" + run(n, 'x'), nanWithBits(defaultNan)},
+        {"NanPayloadAfterZeros", "-NaN(" + zeros + "1)", nanWithBits(0xfff8000000000001)},
+        {"NanPayloadOverflows", "nan(" + nines + ")", outOfRange},
+        {"NanPayloadOverflowsBeforeLetters", "nan(" + nines + "abc)", outOfRange},
+        {"NanSequenceNotClosed", "nan(" + nines, nanWithBits(defaultNan)},
+        {"NanSequenceEndsAtABlank", "nan(" + nines + " )", nanWithBits(defaultNan)},
+        {"NanZeros", "nan(" + zeros + ")", nanWithBits(defaultNan)},
+        {"NanLargestPayloadThenJunk", "nan(18446744073709551615)" + nines,
+         nanWithBits(0x7fffffffffffffff)},
+        {"NanPayloadJustOverflowsThenJunk", "nan(18446744073709551616)" + nines, outOfRange},
+        {"NanLargestHexPayload", "nan(0x" + zeros + "ffffffffffffffff)",
+         nanWithBits(0x7fffffffffffffff)},
+        {"NanHexPayloadJustOverflows", "nan(0x" + zeros + "10000000000000000)", outOfRange},
+        {"NanLeadingZeroMakesOctal", "nan(" + zeros + "18446744073709551615)",
+         nanWithBits(defaultNan)},
+        {"NanHexPayload", "nan(0x" + zeros + "ff)", nanWithBits(0x7ff80000000000ff)},
+        {"NanHexPayloadOverflows", "nan(0X" + run(n, 'f') + ")", outOfRange},
+        {"NanOctalPayloadOverflows", "nan(0" + run(n, '7') + ")", outOfRange},
+        {"NanOctalStopsAtEight", "nan(0" + run(n, '7') + "8)", outOfRange},
+        {"NanOctalPayload", "nan(0" + zeros + "17)", nanWithBits(0x7ff800000000000f)},
+        {"NanPrefixAfterOctalZeros", "nan(" + zeros + "x5)", nanWithBits(defaultNan)},
+        {"NanPayloadThenLetters", "nan(12" + run(n, 'z') + ")", nanWithBits(defaultNan)},
+        {"NanHexPayloadThenLetter", "nan(0x" + zeros + "1g)", nanWithBits(defaultNan)},
+        {"NanUnderscores", "nan(" + run(n, '_') + ")", nanWithBits(defaultNan)},
+        {"NanLetters", "nan(" + run(n, 'a') + ")", nanWithBits(defaultNan)},
+        {"NanEmptySequenceThenJunk", "nan()" + nines, nanWithBits(defaultNan)},
+        {"NanHexPrefixAloneThenJunk", "nan(0x)" + nines, nanWithBits(defaultNan)},
+    };
+}
+
+std::vector<WordCase> invalidCases()
+{
+    return {
+        {"Letters", run(n, 'x'), invalid},
+        {"Words",
+         [] {
+             std::string word;
+             while (word.size() < n) {
+                 word += "abc";
+             }
+             return word;
+         }(),
+         invalid},
+        {"SignThenLetters", "-" + run(n, 'x'), invalid},
+        {"Signs", run(n, '+'), invalid},
+        {"Points", run(n, '.'), invalid},
+        {"SignPointThenLetters", "-." + run(n, 'x'), invalid},
+        {"ExponentFirst", "e" + nines, invalid},
+        {"TwoLettersOfInfinity", "in" + run(n, 'x'), invalid},
+        {"TwoLettersOfNan", "na" + nines, invalid},
+        {"BlanksOnly", run(n, ' '), invalid},
+        {"BlankAfterTheSign", run(n, ' ') + "+ 1", invalid},
+    };
+}
+
+class LongWord : public testing::TestWithParam<WordCase> {};
+
+TEST_P(LongWord, StatesItsOutcomeOnTheWholeWord)
+{
+    EXPECT_EQ(stodOf(GetParam().word), GetParam().expected);
+}
+
+TEST_P(LongWord, GivesTheOutcomeOfTheWholeWordInAnyPieces)
+{
+    BoundedWord bounded;
+    expectSameAsWhole(bounded, GetParam().word);
+}
+
+const auto caseName = [](const testing::TestParamInfo<WordCase>& caseInfo) {
+    return std::string(caseInfo.param.name);
+};
+
+INSTANTIATE_TEST_SUITE_P(Decimal, LongWord, testing::ValuesIn(decimalCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Hexadecimal, LongWord, testing::ValuesIn(hexadecimalCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(InfinityAndNan, LongWord, testing::ValuesIn(namedCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(NotANumber, LongWord, testing::ValuesIn(invalidCases()), caseName);
+
+TEST(BoundedWord, KeepsAWordThatFitsAsItIs)
+{
+    BoundedWord bounded;
+    const std::string fits = "1." + run(bound - 2, '3');
+    for (const std::string& word : {""s, "x"s, "1.5e-3"s, "nan(123)"s, fits, run(bound, 'x')}) {
+        expectSameAsWhole(bounded, word);
+    }
+    feed(bounded, fits + "4", {fits.size()});
+    EXPECT_EQ(bounded.text(), "0.1" + run(799, '3') + "1e1") << "one byte more is rewritten";
+}
+
+TEST(BoundedWord, StaysSmallWhateverFollowsTheNumber)
+{
+    BoundedWord bounded;
+    for (const std::string& word :
+         {"1.5" + run(1 << 20, 'x'), run(1 << 20, 'x'), "-0x1p" + nines}) {
+        feed(bounded, word, {});
+        EXPECT_LT(bounded.text().size(), 16U) << word.substr(0, 8);
+    }
+}
+
+// Words of number fragments, with a long run of one character put in at a seeded
+// place: they reach the odd corners of strtod's syntax the table may miss.
+TEST(BoundedWord, AgreesWithStodOnSeededWords)
+{
+    const std::vector<std::string> fragments = {
+        "0",
+        "1",
+        "9",
+        "5",
+        ".",
+        "-",
+        "+",
+        "e",
+        "E",
+        "p",
+        "x",
+        "0x",
+        "a",
+        "f",
+        "inf",
+        "nan",
+        "(",
+        ")",
+        "_",
+        " ",
+        "\0"s,
+        "ity",
+        "18446744073709551616",
+        "e-4000",
+        "p+9",
+    };
+    const std::string runOf = "0000000009f.x_e- ";
+    std::mt19937 random(20261);
+    BoundedWord bounded;
+    for (int round = 0; round < 300; ++round) {
+        std::string word;
+        for (auto parts = 1 + random() % 6; parts-- > 0;) {
+            word += fragments[random() % fragments.size()];
+        }
+        const std::size_t at = random() % (word.size() + 1);
+        word.insert(at, run(bound + random() % (4 * bound), runOf[random() % runOf.size()]));
+        expectSameAsWhole(bounded, word);
+        if (HasFatalFailure()) {
+            ADD_FAILURE() << "word \"" << word.substr(0, 40) << "\" of " << word.size() << " bytes";
+            return;
+        }
+    }
+}
+
+} // namespace
