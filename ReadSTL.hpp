@@ -272,8 +272,15 @@ private:
             return;
         }
         text_.resize(body_);
-        for (std::size_t at = 0; at < piece.size() && part_ != Part::done; ++at) {
-            step(piece[at]);
+        for (std::size_t at = 0; at < piece.size() && part_ != Part::done;) {
+            if ((significant_ == 0 || significant_ == keptDigits) &&
+                (part_ == Part::integer || part_ == Part::fraction)) {
+                at = skipDigits(piece, at);
+                if (at == piece.size()) {
+                    break;
+                }
+            }
+            step(piece[at++]);
         }
         body_ = text_.size();
         if (significant_ > 0) {
@@ -458,6 +465,31 @@ private:
         } else {
             part_ = Part::done;
         }
+    }
+
+    // Runs of digits that are not kept, at once: zeros before the first significant
+    // digit, and all digits past the kept ones. They move the point, and one past the
+    // kept ones that is not zero sets the final 1.
+    std::size_t skipDigits(std::string_view piece, std::size_t at)
+    {
+        const std::size_t from = at;
+        if (significant_ == 0) {
+            while (at < piece.size() && piece[at] == '0') {
+                ++at;
+            }
+            pointShift_ -= part_ == Part::fraction ? static_cast<std::int64_t>(at - from) : 0;
+            return at;
+        }
+        bool nonZero = false;
+        for (; at < piece.size() && valueOf(piece[at]) < radix_; ++at) {
+            nonZero |= piece[at] != '0';
+        }
+        pointShift_ += part_ == Part::integer ? static_cast<std::int64_t>(at - from) : 0;
+        if (nonZero && !sticky_) {
+            text_ += '1';
+            sticky_ = true;
+        }
+        return at;
     }
 
     void digit(char c, bool inFraction)
