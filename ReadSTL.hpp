@@ -492,24 +492,20 @@ private:
         return at;
     }
 
+    // A digit that is kept, or a zero before the first significant one; the digits past
+    // the kept ones go to skipDigits.
     void digit(char c, bool inFraction)
     {
-        const bool zero = c == '0';
         if (significant_ == 0) {
-            if (zero) {
+            if (c == '0') {
                 pointShift_ -= inFraction ? 1 : 0;
                 return;
             }
             text_.assign(sign()).append(radix_ == 16 ? "0x0." : "0.");
         }
         pointShift_ += inFraction ? 0 : 1;
-        if (significant_ < keptDigits) {
-            text_ += c;
-            ++significant_;
-        } else if (!zero && !sticky_) {
-            text_ += '1';
-            sticky_ = true;
-        }
+        text_ += c;
+        ++significant_;
     }
 
     std::string text_;

@@ -6,7 +6,9 @@
 #include "ReadSTL.hpp"
 #include "reference/ReferenceSTL.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +79,7 @@ void print(const char* who, const Outcome& outcome)
 
 using Lines = std::vector<std::vector<std::string>>;
 
+// A word longer than the bound comes back in the bounded form the reader keeps.
 Lines splitPlainly(const std::string& text)
 {
     Lines lines;
@@ -86,7 +89,9 @@ Lines splitPlainly(const std::string& text)
         std::istringstream lineStream(line);
         auto& words = lines.emplace_back();
         for (std::string word; lineStream >> word;) {
-            words.push_back(word);
+            readstl::detail::BoundedWord bounded;
+            bounded.append(word);
+            words.emplace_back(bounded.text());
         }
     }
     return lines;
@@ -140,6 +145,67 @@ void checkConversion(const std::string& text)
     }
 }
 
+// A long word made from the input, for one input in four: its first word with a run
+// of 100 KB to 4 MB put in, fed to BoundedWord in pieces and then to std::stod, which
+// must give its outcome, value bits and errno on the whole word. The input's last five
+// bytes choose the run, its length, its place and the size of the pieces.
+void checkLongWord(const std::string& text)
+{
+    const auto last = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[text.size() - i]);
+    };
+    if (text.size() < 5 || last(1) % 4 != 0) {
+        return;
+    }
+    constexpr const char* blanks = " \t\n\r\v\f";
+    std::string word = text.substr(0, text.find_first_of(blanks));
+    std::string unit = std::string(1, "09f"[last(1) / 4 % 4 % 3]);
+    if (last(1) / 4 % 4 == 3) {
+        // The input's second word, or its first byte, repeated.
+        const std::size_t from = std::min(word.size() + 1, text.size() - 1);
+        unit =
+            text.substr(from, std::min<std::size_t>(16, text.find_first_of(blanks, from) - from));
+        unit = unit.empty() ? text.substr(0, 1) : unit;
+    }
+    // Mostly 100 to 200 KB, at times 1 to 4 MB: the time goes with the length.
+    const std::size_t length = last(3) == 255 ? 1000000 + std::size_t{last(2)} * 12000
+                                              : 100000 + std::size_t{last(2)} * 400;
+    std::string runOfUnits = unit;
+    while (runOfUnits.size() < length) {
+        runOfUnits += runOfUnits;
+    }
+    runOfUnits.resize(length);
+    word.insert(last(4) % (word.size() + 1), runOfUnits);
+
+    const std::size_t piece =
+        std::max<std::size_t>(std::size_t{1} << (last(5) % 20), word.size() / 4096);
+    readstl::detail::BoundedWord bounded;
+    for (std::size_t at = 0; at < word.size(); at += piece) {
+        bounded.append(std::string_view(word).substr(at, piece));
+    }
+    const auto convert = [](const std::string& w) {
+        errno = EILSEQ;
+        const auto converted = convertWith([](const std::string& v) { return std::stod(v); }, w);
+        return std::make_pair(converted, errno);
+    };
+    const std::string kept(bounded.text());
+    const auto fromKept = convert(kept);
+    const auto fromWhole = convert(word);
+    if (fromKept != fromWhole || kept.size() > readstl::detail::BoundedWord::bound) {
+        std::fprintf(stderr,
+                     "long word of %zu bytes, \"%.40s\" with \"%s\" repeated at %zu, pieces of "
+                     "%zu: kept \"%.60s\" gives %d %016llx errno %d, the whole word %d %016llx "
+                     "errno %d\n",
+                     word.size(), text.substr(0, text.find_first_of(blanks)).c_str(), unit.c_str(),
+                     static_cast<std::size_t>(last(4)), piece, kept.c_str(),
+                     static_cast<int>(fromKept.first.first),
+                     static_cast<unsigned long long>(fromKept.first.second), fromKept.second,
+                     static_cast<int>(fromWhole.first.first),
+                     static_cast<unsigned long long>(fromWhole.first.second), fromWhole.second);
+        std::abort();
+    }
+}
+
 // The inputs live in a memory file that both readers open by name.
 struct MemoryFile {
     int fd = memfd_create("stl-fuzz-input", 0);
@@ -174,6 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && size <= splitLimit) {
         const std::string text(reinterpret_cast<const char*>(data), size);
         checkConversion(text);
+        checkLongWord(text);
         const std::size_t blockSize = 1 + data[0] % 16;
         if (splitInBlocks(text, blockSize) != splitPlainly(text)) {
             std::fprintf(stderr, "word splitting differs at block size %zu\n", blockSize);
