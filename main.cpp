@@ -2,6 +2,8 @@
 // extents of its facet normals.
 #include "ReadSTL.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -35,11 +37,18 @@ std::string describeFailure(const std::string& filename)
     }
 }
 
+std::string describeWriteError(int error)
+{
+    return std::string("write error: ") + (error != 0 ? std::strerror(error) : "unknown error");
+}
+
 } // namespace
 
 int main()
 {
     std::cout << "Enter name of STL file: " << std::endl;
+    // Taken at once: the calls that follow may change errno.
+    const int promptError = std::cout ? 0 : errno;
     std::string filename;
     std::cin >> filename;
 
@@ -58,5 +67,12 @@ int main()
     std::cout << "Y Max: " << stl1->getYmax() << std::endl;
     std::cout << "Z Min: " << stl1->getZmin() << std::endl;
     std::cout << "Z Max: " << stl1->getZmax() << std::endl;
+    // A report that did not reach its reader is a failure, as it is for cat and wc;
+    // after a failed write the stream writes nothing more, so errno still tells why.
+    if (!std::cout) {
+        std::cerr << "stlreport: " << describeWriteError(promptError != 0 ? promptError : errno)
+                  << std::endl;
+        return 1;
+    }
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -53,9 +54,10 @@ inline ChildOutcome runChild(const std::string& input, Output output,
 {
     const TempFile in(input);
     const TempFile out("");
-    const TempFile err("");
     const int inFd = open(in.path().c_str(), O_RDONLY | O_CLOEXEC);
-    const int errFd = open(err.path().c_str(), O_WRONLY | O_CLOEXEC);
+    // A pipe, which no limit on file sizes touches.
+    int errPipe[2] = {-1, -1};
+    const int errFd = pipe2(errPipe, O_CLOEXEC) == 0 ? errPipe[1] : -1;
     int outFd = -1;
     int pipeEnds[2] = {-1, -1};
     if (output == Output::captured) {
@@ -101,6 +103,11 @@ inline ChildOutcome runChild(const std::string& input, Output output,
     if (outFd >= 0) {
         close(outFd);
     }
+    std::array<char, 4096> buffer{};
+    for (ssize_t got; (got = read(errPipe[0], buffer.data(), buffer.size())) > 0;) {
+        outcome.err.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    close(errPipe[0]);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) {
         ADD_FAILURE() << "cannot run the child";
@@ -109,6 +116,5 @@ inline ChildOutcome runChild(const std::string& input, Output output,
     outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     outcome.out = readWhole(out.path());
-    outcome.err = readWhole(err.path());
     return outcome;
 }

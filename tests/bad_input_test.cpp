@@ -160,11 +160,11 @@ TEST(BadInput, StandardOutputClosedEarly)
                   " 2>&1 | head -c 10; " + "echo \" ${PIPESTATUS[0]}\"");
     EXPECT_TRUE(piped.out == "Enter name 0\n" || piped.out == "Enter name 141\n") << piped.out;
 
-    // With standard output closed the writes fail, which changes neither the run nor its status.
+    // With standard output closed the writes fail, and the run fails with them.
     const Outcome closed = runScript("exec timeout 10 " + quoted(STLREPORT_EXE) + " <<< " +
                                      quoted(file.path()) + " >&-");
-    EXPECT_EQ(closed.status, 0);
-    EXPECT_EQ(closed.err, "");
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_EQ(closed.err, "stlreport: write error: Bad file descriptor\n");
 }
 
 } // namespace
