@@ -32,12 +32,14 @@ expect_equal "libreadstl-dev: Package" "$(field "$library" Package)" libreadstl-
 expect_equal "libreadstl-dev: Architecture" "$(field "$library" Architecture)" all
 [[ -z $(field "$library" Depends) ]] || fail "libreadstl-dev depends on $(field "$library" Depends)"
 
-# Every dependency carries the least version that runs the program, from dpkg-shlibdeps.
+# Every dependency carries the least version that runs the program, from dpkg-shlibdeps; only
+# the sanitizers' runtimes, in a sanitizer build, come without one.
 depends=$(field "$program" Depends)
 [[ $depends == *"libc6 (>= "* ]] || fail "stlreport: Depends '$depends' has no versioned libc6"
 IFS=',' read -ra entries <<< "$depends"
 for entry in "${entries[@]}"; do
-  [[ $entry =~ ^\ ?[a-z0-9.+-]+\ \(\>=\ [^\)]+\)$ ]] || fail "stlreport: unversioned dependency '$entry'"
+  [[ $entry =~ ^\ ?[a-z0-9.+-]+\ \(\>=\ [^\)]+\)$ || $entry =~ ^\ ?lib[a-z]+san[0-9]+$ ]] ||
+    fail "stlreport: unversioned dependency '$entry'"
 done
 
 contents() { dpkg-deb --fsys-tarfile "$1" | tar -t | sed -n 's,^\./,/,; /[^/]$/p' | sort; }
