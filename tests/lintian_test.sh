@@ -2,7 +2,7 @@
 # lintian, pedantic and with its informational tags, finds nothing in either package.
 #   lintian_test.sh PACKAGE_DIR
 source "$(dirname "$0")/script_helpers.sh"
-skip_without lintian
+skip_without lintian dpkg-shlibdeps file
 shopt -s nullglob
 debs=("$1"/*.deb)
 ((${#debs[@]} == 2)) || fail "expected two packages in $1, found ${#debs[@]}"

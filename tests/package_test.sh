@@ -5,7 +5,8 @@
 #   package_test.sh PACKAGE_DIR VERSION SOURCE_DIR GENERATOR
 source "$(dirname "$0")/script_helpers.sh"
 packages=$1 version=$2 source=$3 generator=$4
-skip_without dpkg dpkg-deb
+# Without dpkg-shlibdeps and file the packages were not built.
+skip_without dpkg dpkg-deb dpkg-shlibdeps file
 
 program=$packages/stlreport_${version}_$(dpkg --print-architecture).deb
 library=$packages/libreadstl-dev_${version}_all.deb
