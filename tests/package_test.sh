@@ -6,7 +6,7 @@
 source "$(dirname "$0")/script_helpers.sh"
 packages=$1 version=$2 source=$3 generator=$4
 # Without dpkg-shlibdeps and file the packages were not built.
-skip_without dpkg dpkg-deb dpkg-shlibdeps file
+skip_without dpkg dpkg-deb dpkg-shlibdeps file readelf
 
 program=$packages/stlreport_${version}_$(dpkg --print-architecture).deb
 library=$packages/libreadstl-dev_${version}_all.deb
@@ -24,9 +24,8 @@ for deb in "$program" "$library"; do
   expect_equal "$name: Source" "$(field "$deb" Source)" stlreport
   description=$(field "$deb" Description)
   (($(wc -l <<< "$description") >= 3)) || fail "$name: the description has no extended part"
-  if awk 'length > 80 { exit 1 }' <<< "$description"; then :; else
+  awk 'length > 80 { exit 1 }' <<< "$description" ||
     fail "$name: a description line is longer than 80 characters"
-  fi
 done
 expect_equal "stlreport: Package" "$(field "$program" Package)" stlreport
 expect_equal "libreadstl-dev: Package" "$(field "$library" Package)" libreadstl-dev
@@ -68,6 +67,14 @@ for package in stlreport libreadstl-dev; do
     fail "dpkg-query $package in the scratch root"
   expect_equal "$package in the scratch root" "$state" "install ok installed"
 done
+
+# Hardened linking: position-independent, relocations read-only and resolved at start.
+binary=$root/usr/bin/stlreport
+[[ $(readelf -h "$binary") == *"DYN (Position-Independent Executable file)"* ]] ||
+  fail "the packaged program is not position-independent"
+[[ $(readelf -l "$binary") == *GNU_RELRO* ]] || fail "the packaged program has no RELRO segment"
+flags=$(readelf -d "$binary" | sed -n '/(FLAGS_1)/p')
+[[ $flags == *" NOW"* ]] || fail "the packaged program is not linked with -z now: $flags"
 
 report=$("$root/usr/bin/stlreport" <<< "$source/examples/tetrahedron.stl") ||
   fail "packaged stlreport: exit status $?"
