@@ -787,7 +787,7 @@ constexpr bool isKeyword(std::string_view word, std::string_view keyword)
                fourBytesAt(keyword.data() + keyword.size() - 4);
 }
 
-constexpr Keyword keywordOf(std::string_view word)
+[[gnu::always_inline]] constexpr Keyword keywordOf(std::string_view word)
 {
     switch (word.size()) {
     case 5:
@@ -832,7 +832,7 @@ public:
 
     [[gnu::always_inline]] void setWhole(std::string_view word, bool staysUntilNextLine)
     {
-        keyword_ = keywordOf(word);
+        keyword_ = word.size() <= longestKeyword ? keywordOf(word) : Keyword::other;
         if (staysUntilNextLine) {
             text_ = word;
         } else if (word.size() < shortWord_.size()) {
@@ -892,7 +892,8 @@ inline constexpr std::array<double, largestExactPowerOfTen + 1> exactPowersOfTen
 // mantissa * 10^exponent as strtod gives it, when the mantissa (up to 2^53) and the
 // power of ten (up to 10^22) are both exact doubles: then one correctly rounded
 // multiply or divide is the correctly rounded result. False where that does not hold.
-inline bool scaleExactly(bool negative, std::uint64_t mantissa, int exponent, double& value)
+[[gnu::always_inline]] inline bool scaleExactly(bool negative, std::uint64_t mantissa, int exponent,
+                                                double& value)
 {
     const unsigned power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
     if (!doubleOperationsRoundOnce || mantissa > largestExactMantissa ||
@@ -918,7 +919,7 @@ struct PlainDecimal {
 };
 
 // `word` is followed by a byte that cannot continue a number, which ends every loop.
-inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
+[[gnu::always_inline]] inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
 {
     const char* p = word.data();
     const bool negative = *p == '-';
@@ -984,7 +985,7 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
 // replaced so that its seven digits read at once as the number "0ddddddd", and the
 // bytes from the sixth on, which hold the exponent and, for two exponent digits, the
 // byte after the word (a std::string and a Token's text have one).
-inline bool convertExporterForm(std::string_view word, double& value)
+[[gnu::always_inline]] inline bool convertExporterForm(std::string_view word, double& value)
 {
     const bool negative = !word.empty() && word.front() == '-';
     const char* const p = word.data() + (negative ? 1 : 0);
