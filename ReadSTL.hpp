@@ -334,6 +334,7 @@ public:
         }
         struct stat64 status {};
         regular_ = ::fstat64(descriptor_, &status) == 0 && S_ISREG(status.st_mode);
+        size_ = regular_ ? static_cast<std::uint64_t>(status.st_size) : 0;
         if (regular_) {
             ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_SEQUENTIAL);
         }
@@ -347,6 +348,8 @@ public:
     int descriptor() const { return descriptor_; }
     // A regular file can be read again, and its blocks are read full.
     bool isRegular() const { return regular_; }
+    // The size of a regular file when it was opened.
+    std::uint64_t size() const { return size_; }
 
     void close()
     {
@@ -359,6 +362,7 @@ public:
 private:
     int descriptor_ = -1;
     bool regular_ = false;
+    std::uint64_t size_ = 0;
 };
 
 inline std::uint64_t countLineFeeds(const char* p, const char* end)
@@ -386,8 +390,8 @@ public:
                 std::size_t blockSize = defaultBlockSize)
         : file_(file)
         , filename_(std::move(filename))
-        , buffer_(new char[padding + blockSize + padding]())
-        , blockSize_(blockSize)
+        , blockSize_(fittedBlockSize(file, blockSize))
+        , buffer_(new char[padding + blockSize_ + padding]())
     {
     }
 
@@ -442,6 +446,14 @@ public:
 
 private:
     static constexpr std::size_t padding = 64; // the line feed, and the searches' overrun
+
+    // A small regular file needs no more than its size, and one byte to find its end.
+    static std::size_t fittedBlockSize(const InputFile& file, std::size_t blockSize)
+    {
+        return file.isRegular() && file.size() < blockSize
+                   ? static_cast<std::size_t>(file.size()) + 1
+                   : blockSize;
+    }
 
     std::size_t readSome(char* into, std::size_t wanted)
     {
@@ -507,8 +519,8 @@ private:
 
     const InputFile& file_;
     std::string filename_;
-    std::unique_ptr<char[]> buffer_;
     std::size_t blockSize_;
+    std::unique_ptr<char[]> buffer_;
     bool atEnd_ = false;
     std::uint64_t size_ = 0;
     std::uint64_t lineFeeds_ = 0;
