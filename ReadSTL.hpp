@@ -865,22 +865,22 @@ private:
     }
 
     std::string text_;
-    bool summarised_ = false;
-    std::size_t body_ = 0;
-    Part part_ = Part::blanks;
-    bool negative_ = false;
-    std::string_view name_;
+    std::string_view name_; // "inf" or "nan", while its letters are matched
+    std::size_t body_ = 0;  // the text before the exponent, which each piece writes anew
     std::size_t matched_ = 0;
-    Sequence sequence_ = Sequence::empty;
-    unsigned payloadRadix_ = 10;
-    std::uint64_t payload_ = 0;
-    bool payloadOverflow_ = false;
-    unsigned radix_ = 10;
-    std::size_t significant_ = 0;
-    bool sticky_ = false;
+    std::size_t significant_ = 0; // the digits kept
     std::int64_t pointShift_ = 0; // where the point lies, in digits after the first kept one
-    bool exponentNegative_ = false;
     std::int64_t exponent_ = 0;
+    std::uint64_t payload_ = 0;
+    unsigned radix_ = 10;
+    unsigned payloadRadix_ = 10;
+    Part part_ = Part::blanks;
+    Sequence sequence_ = Sequence::empty;
+    bool summarised_ = false;
+    bool negative_ = false;
+    bool sticky_ = false;
+    bool exponentNegative_ = false;
+    bool payloadOverflow_ = false;
 };
 
 // ---- Lines and words ----------------------------------------------------------------

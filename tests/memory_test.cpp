@@ -101,7 +101,8 @@ TEST_P(LongWordUnderLimit, IsReadExactlyInBoundedMemory)
         const std::string extent =
             c.place.extents[axis] != nullptr ? c.place.extents[axis] : c.word.value;
         const std::string name(1, static_cast<char>('X' + axis));
-        report += name + " Min: " + extent + "\n" + name + " Max: " + extent + "\n";
+        report.append(name).append(" Min: ").append(extent).append("\n");
+        report.append(name).append(" Max: ").append(extent).append("\n");
     }
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out, report);
