@@ -327,7 +327,7 @@ public:
     explicit InputFile(const std::string& filename)
     {
         const int callersErrno = errno;
-        descriptor_ = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_LARGEFILE);
+        descriptor_ = ::open64(filename.c_str(), O_RDONLY | O_CLOEXEC);
         if (descriptor_ < 0) {
             throw STLFileError(describeName(filename) +
                                ": cannot open the file: " + systemReason(errno));
@@ -839,7 +839,7 @@ public:
     [[gnu::always_inline]] void setKeyword(std::string_view word)
     {
         keyword_ = keywordOf(word);
-        text_ = std::string_view("", 0);
+        text_ = std::string_view("");
     }
 
     [[gnu::always_inline]] void setWhole(std::string_view word, bool staysUntilNextLine)
@@ -880,7 +880,7 @@ private:
     }
 
     Keyword keyword_ = Keyword::other;
-    std::string_view text_ = std::string_view("", 0);
+    std::string_view text_ = std::string_view("");
     std::array<char, 32> shortWord_{};
     std::string longWord_;
 };
@@ -907,7 +907,7 @@ inline constexpr std::array<double, largestExactPowerOfTen + 1> exactPowersOfTen
 [[gnu::always_inline]] inline bool scaleExactly(bool negative, std::uint64_t mantissa, int exponent,
                                                 double& value)
 {
-    const unsigned power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    const auto power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
     if (!doubleOperationsRoundOnce || mantissa > largestExactMantissa ||
         power > largestExactPowerOfTen) {
         return false;
@@ -1019,7 +1019,7 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
         (letter | 0x20) != 'e' || ((sign - '+') & ~2U) != 0) {
         return false;
     }
-    const auto twoDigits = static_cast<unsigned>((tail >> 40 & 0xF) * 10 + (tail >> 48 & 0xF));
+    const std::uint64_t twoDigits = (tail >> 40 & 0xF) * 10 + (tail >> 48 & 0xF);
     const auto written =
         static_cast<int>(threeExponentDigits ? twoDigits * 10 + (tail >> 56 & 0xF) : twoDigits);
     const int exponent = (sign == '-' ? -written : written) - 6;
