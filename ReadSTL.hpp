@@ -635,10 +635,12 @@ public:
     // Moves past the rest of the current line; false when no further line begins.
     [[gnu::always_inline]] bool nextLine()
     {
-        if (const char* const lineFeed = findByte(pos_, end_, '\n'); lineFeed + 1 < end_) {
+        const char* const lineFeed = findByte(pos_, end_, '\n');
+        if (lineFeed + 1 < end_) {
             pos_ = lineFeed + 1;
             return true;
         }
+        pos_ = lineFeed;
         while ((pos_ = findByte(pos_, end_, '\n')) == end_) {
             if (!refill()) {
                 return false;
@@ -712,29 +714,33 @@ public:
         if (!linesEndInBuffer_) {
             return false;
         }
-        const char* const outer = firstWordOfNextLine(pos_);
-        if (outer == nullptr || !isWordAt(outer, "outer")) {
+        // The facet line's end, and the "outer" line after it.
+        const ByteMasks near = byteMasksOf(pos_);
+        const unsigned outerLine = afterLineFeed(near, 0);
+        const unsigned loopLines = afterLineFeed(near, outerLine);
+        const unsigned outer = firstWordByte(near, outerLine);
+        if (loopLines >= 64 || pos_ + loopLines >= end_ || outer >= loopLines ||
+            !isWordAt(pos_ + outer, "outer")) {
             return false;
         }
-        const char* const loopLines = lineAfter(outer);
-        if (loopLines == nullptr) {
-            return false;
-        }
-        const char* const found = findByte(loopLines, end_, 'p');
+        const char* const found = findByte(pos_ + loopLines, end_, 'p');
         if (found == end_) {
             return false;
         }
-        const char* const lastLineFeed = findLastByte(loopLines, found, '\n');
-        const char* const endloop =
-            skipBlankBytes(lastLineFeed != nullptr ? lastLineFeed + 1 : loopLines);
-        if (!isWordAt(endloop, "endloop")) {
+        const char* const lastLineFeed = findLastByte(pos_ + loopLines, found, '\n');
+        const char* const endloopLine =
+            lastLineFeed != nullptr ? lastLineFeed + 1 : pos_ + loopLines;
+        // The "endloop" line, and the "endfacet" line after it.
+        const ByteMasks far = byteMasksOf(endloopLine);
+        const unsigned endfacetLine = afterLineFeed(far, 0);
+        const unsigned endloop = firstWordByte(far, 0);
+        const unsigned endfacet = firstWordByte(far, endfacetLine);
+        if (endfacetLine >= 64 || endloopLine + endfacetLine >= end_ || endloop >= endfacetLine ||
+            endfacet >= 64 || !isWordAt(endloopLine + endloop, "endloop") ||
+            !isWordAt(endloopLine + endfacet, "endfacet")) {
             return false;
         }
-        const char* const endfacet = firstWordOfNextLine(endloop);
-        if (endfacet == nullptr || !isWordAt(endfacet, "endfacet")) {
-            return false;
-        }
-        pos_ = endfacet + std::string_view("endfacet").size();
+        pos_ = endloopLine + endfacet + std::string_view("endfacet").size();
         return true;
     }
 
@@ -761,17 +767,25 @@ public:
     }
 
 private:
-    // The start of the line after the one at `p`, when it begins in the buffer.
-    const char* lineAfter(const char* p) const
+    // In masks over 64 bytes: the byte after the first line feed at or after `from`,
+    // or 64 when there is none.
+    static unsigned afterLineFeed(const ByteMasks& masks, unsigned from)
     {
-        const char* const next = findByte(p, end_, '\n') + 1;
-        return next < end_ ? next : nullptr;
+        const std::uint64_t lineFeeds = from < 64 ? masks.lineFeeds >> from << from : 0;
+        return lineFeeds != 0 ? static_cast<unsigned>(__builtin_ctzll(lineFeeds)) + 1 : 64;
     }
 
-    const char* firstWordOfNextLine(const char* p) const
+    // In masks over 64 bytes: the first word byte at or after `from` on its line, or
+    // 64 when the line has none there. A word byte found is less than 64 bytes away,
+    // and the padding makes the bytes of a keyword after it readable.
+    static unsigned firstWordByte(const ByteMasks& masks, unsigned from)
     {
-        const char* const next = lineAfter(p);
-        return next != nullptr ? skipBlankBytes(next) : nullptr;
+        const std::uint64_t after = from < 64 ? ~std::uint64_t{0} << from : 0;
+        const std::uint64_t lineFeeds = masks.lineFeeds & after;
+        const std::uint64_t onLine =
+            lineFeeds != 0 ? lineFeeds ^ (lineFeeds - 1) : ~std::uint64_t{0};
+        const std::uint64_t wordBytes = ~masks.wordEnds & after & onLine;
+        return wordBytes != 0 ? static_cast<unsigned>(__builtin_ctzll(wordBytes)) : 64;
     }
 
     // Whether the word at `p` is `word`, whole.
