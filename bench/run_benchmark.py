@@ -239,31 +239,27 @@ def size_text(size):
     return f"{size / 1e9:.1f} GB" if size >= 1e9 else f"{size / 1e6:.0f} MB"
 
 
-def median(values):
-    return statistics.median(values)
-
-
 def table(bench):
-    lines = ["| file | program | median s | min–max s | MB/s | × wc -l | × cat | CPU s | peak MiB |",
-             "|---|---|---:|---:|---:|---:|---:|---:|---:|"]
-    medians = {}
-    for row in bench.rows:
-        medians[(row.file, row.program)] = median([run.seconds for run in row.runs])
+    header = ["file", "program", "median s", "min–max s", "MB/s", "× wc -l", "× cat", "CPU s",
+              "peak MiB"]
+    lines = ["| " + " | ".join(header) + " |", "|---|---|" + "---:|" * (len(header) - 2)]
+    medians = {(row.file, row.program): statistics.median(run.seconds for run in row.runs)
+               for row in bench.rows}
     for row in bench.rows:
         seconds = [run.seconds for run in row.runs]
         mid = medians[(row.file, row.program)]
-
-        def ratio(other):
-            base = medians.get((row.file, other))
-            return f"{mid / base:.2f}" if base else "–"
-
-        spread = f"{min(seconds):.3f}–{max(seconds):.3f}" if len(seconds) > 1 else "–"
-        peak = max(run.peak_kib for run in row.runs) / 1024
-        cpu = median([run.cpu for run in row.runs])
-        program = f"`{row.program}`" if row.program in ("wc -l", "cat") else row.program
-        lines.append(f"| {row.file} | {program}{row.note} | {mid:.3f} | {spread} | "
-                     f"{row.size / 1e6 / mid:.0f} | {ratio('wc -l')} | {ratio('cat')} | "
-                     f"{cpu:.2f} | {peak:.1f} |")
+        ratios = [medians.get((row.file, base)) for base in ("wc -l", "cat")]
+        cells = [
+            row.file,
+            (f"`{row.program}`" if row.program in ("wc -l", "cat") else row.program) + row.note,
+            f"{mid:.3f}",
+            f"{min(seconds):.3f}–{max(seconds):.3f}" if len(seconds) > 1 else "–",
+            f"{row.size / 1e6 / mid:.0f}",
+            *(f"{mid / base:.2f}" if base else "–" for base in ratios),
+            f"{statistics.median(run.cpu for run in row.runs):.2f}",
+            f"{max(run.peak_kib for run in row.runs) / 1024:.1f}",
+        ]
+        lines.append("| " + " | ".join(cells) + " |")
     return "\n".join(lines)
 
 
