@@ -87,23 +87,31 @@ def check_gnu_time():
         sys.exit(MISSING_TIME)
 
 
-def run_once(program):
+def run_once(program, launch_cost=0.0):
     """Wall seconds, CPU seconds, peak resident KiB, status and output of one run.
 
     GNU time reports the peak of the program alone; a child of this interpreter
-    would count the interpreter's own pages from before the exec."""
+    would count the interpreter's own pages from before the exec. The wall time
+    loses launch_cost, what starting GNU time and an empty program costs."""
     with tempfile.NamedTemporaryFile("r") as report:
-        start = time.perf_counter()
+        start = time.perf_counter() + launch_cost
         finished = subprocess.run(
             [GNU_TIME, "-f", "%M %U %S", "-o", report.name, *program.command],
             input=program.stdin,
             stdout=subprocess.PIPE if program.keep_output else subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
-        seconds = time.perf_counter() - start
+        seconds = max(0.0, time.perf_counter() - start)
         # A failed command puts a "Command exited with ..." line before the figures.
         peak, user, system = report.read().split()[-3:]
     return Run(seconds, float(user) + float(system), int(peak), finished.returncode,
                finished.stdout or b"")
+
+
+def launch_cost():
+    """Median wall seconds of `true` run as every program is: a few milliseconds,
+    which would flatten the ratios on the smaller files."""
+    empty = Program(["true"])
+    return statistics.median(run_once(empty).seconds for _ in range(21))
 
 
 def evict(path):
@@ -204,7 +212,7 @@ class Files:
             json.dump(self.sizes, record, indent=1)
 
 
-def rounds_of(programs, rounds, before=None):
+def rounds_of(programs, rounds, cost, before=None):
     """Runs of each program, alternating, the starting program turning each round."""
     names = list(programs)
     runs = {name: [] for name in names}
@@ -213,7 +221,7 @@ def rounds_of(programs, rounds, before=None):
         for name in names[turn:] + names[:turn]:
             if before:
                 before()
-            runs[name].append(run_once(programs[name]))
+            runs[name].append(run_once(programs[name], cost))
     return runs
 
 
@@ -254,7 +262,7 @@ def table(bench):
             (f"`{row.program}`" if row.program in ("wc -l", "cat") else row.program) + row.note,
             f"{mid:.3f}",
             f"{min(seconds):.3f}–{max(seconds):.3f}" if len(seconds) > 1 else "–",
-            f"{row.size / 1e6 / mid:.0f}",
+            f"{row.size / 1e6 / mid:.0f}" if mid > 0 else "–",
             *(f"{mid / base:.2f}" if base else "–" for base in ratios),
             f"{statistics.median(run.cpu for run in row.runs):.2f}",
             f"{max(run.peak_kib for run in row.runs) / 1024:.1f}",
@@ -335,7 +343,9 @@ def main():
         for name, program_runs in runs.items():
             bench.rows.append(Row(label, name, program_runs, os.path.getsize(path)))
 
-    notes = []
+    cost = launch_cost()
+    notes = [f"every wall time has {cost * 1e3:.1f} ms taken off, the median time of `true` "
+             "started the same way"]
     if parts & {"warm", "cold"}:
         big = files.get(f"current-{facets}", [str(facets), "--shape", "current"])
         big_size = os.path.getsize(big)
@@ -349,7 +359,7 @@ def main():
                 notes.append(f"{label}: {fraction:.0%} of the file in the page cache before "
                              "the rounds")
             runs = rounds_of(programs(big, ["stlreport", "plain reading", "wc -l", "cat"]),
-                             rounds)
+                             rounds, cost)
             expect_success(bench, label, runs)
             compare_reports(bench, label, runs["stlreport"][0], runs["plain reading"][0])
             add_rows(label, big, runs)
@@ -364,7 +374,8 @@ def main():
                 if fraction is not None:
                     left.append(fraction)
 
-            runs = rounds_of(programs(big, ["stlreport", "wc -l", "cat"]), rounds, evict_big)
+            runs = rounds_of(programs(big, ["stlreport", "wc -l", "cat"]), rounds, cost,
+                             evict_big)
             expect_success(bench, label, runs)
             if left:
                 notes.append(f"{label}: after each eviction at most {max(left):.1%} of the "
@@ -381,7 +392,7 @@ def main():
             names = ["stlreport", "wc -l", "cat"]
             if args.with_reference:
                 names.insert(1, "plain reading")
-            runs = rounds_of(programs(path, names), rounds)
+            runs = rounds_of(programs(path, names), rounds, cost)
             expect_success(bench, shape, runs)
             plain = runs["plain reading"][0] if args.with_reference else run_once(
                 programs(path, ["plain reading"])["plain reading"])
@@ -400,7 +411,7 @@ def main():
         for label, path, status in ((word_label, word, 0), (cr_label, cr, 1)):
             print(label, flush=True)
             warm(path)
-            runs = {name: [run_once(program)]
+            runs = {name: [run_once(program, cost)]
                     for name, program in programs(path, ["stlreport", "plain reading"]).items()}
             for name, program_runs in runs.items():
                 if program_runs[0].status != status:
