@@ -1,25 +1,28 @@
 #!/usr/bin/env python3
 """Times stlreport beside the plain reading, `wc -l` and `cat` on large ASCII STL files.
 
-    bench/run_benchmark.py --build build [--rounds 7] [--dir DIR] [--with-reference] [--quick]
+    bench/run_benchmark.py --build build [--rounds 7] [--dir DIR] [--with-reference]
+                           [--only warm cold shapes memory] [--quick] [--remove-files]
 
 What it measures, side by side in one run, with the programs alternating within each
 round (the order turns by one each round) and medians over the rounds:
 
-  big, warm   the 1 GB file (4,000,000 facets, shape `current`) in the page cache:
-              stlreport, the plain reading, wc -l, cat
-  big, cold   the same file evicted from the page cache before every single run
-              (posix_fadvise DONTNEED on that file alone): stlreport, wc -l, cat
-  SHAPE       each shape at about 300 MB, warm: stlreport, wc -l, cat (the plain
-              reading too with --with-reference); once per shape the plain reading's
-              report is compared with stlreport's, byte for byte
-  long word   one run each of stlreport and the plain reading on a file whose first
-              normal component is one 300 MB word, for peak memory
-  CR only     the same on a 200 MB file with carriage-return line ends only
+  1.0 GB, warm  the 1 GB file (4,000,000 facets, shape current) in the page cache:
+                stlreport, the plain reading, wc -l, cat
+  1.0 GB, cold  the same file evicted from the page cache before every single run
+                (posix_fadvise DONTNEED on that file alone): stlreport, wc -l, cat
+  SHAPE         each shape at about 300 MB, warm: stlreport, wc -l, cat (and the plain
+                reading with --with-reference)
+  300 MB word   one run each of stlreport and the plain reading on a file whose first
+                normal component is one 300 MB word, for peak memory
+  CR only       the same on a 200 MB file with carriage-return line ends only
 
-Every run goes through GNU time (/usr/bin/time) for its peak resident memory. The
-script prints measurements only, ending with a Markdown table. It exits with status 1
-if a program failed or two reports differ, and 77 if GNU time is missing.
+On every file stlreport's output and exit status are compared with the plain
+reading's, byte for byte. Every run goes through GNU time (/usr/bin/time) for its peak
+resident memory, and the median wall time of `true` started the same way is taken off
+every wall time. The script prints measurements only, ending with a Markdown table; it
+exits with status 1 if a program failed or the two readers differ, and 77 if GNU time
+is missing.
 
 Generated files stay in --dir and are used again by the next run when their size is
 the one recorded when they were written; their names carry a digest of the
@@ -287,7 +290,7 @@ def main():
     parser = argparse.ArgumentParser(
         description=__doc__.splitlines()[0],
         formatter_class=argparse.RawDescriptionHelpFormatter,
-        epilog="\n".join(__doc__.splitlines()[3:]))
+        epilog=__doc__.split("\n\n", 2)[2])
     parser.add_argument("--build", default="build",
                         help="the CMake build folder with stlreport and bench/ (default: build)")
     parser.add_argument("--stlreport", help="the stlreport to measure (default: BUILD/stlreport)")
@@ -295,7 +298,7 @@ def main():
     parser.add_argument("--dir", default=os.path.join(tempfile.gettempdir(), "stlreport-bench"),
                         help="where the generated files go and stay (default: %(default)s)")
     parser.add_argument("--facets", type=int, help="facets of the big file (default 4000000)")
-    parser.add_argument("--shape-mb", type=float, help="size of each shape's file (default 300)")
+    parser.add_argument("--shape-mb", type=float, help="MB of each shape's file and of the long word (default 300)")
     parser.add_argument("--with-reference", action="store_true",
                         help="time the plain reading on every shape too")
     parser.add_argument("--quick", action="store_true",
