@@ -298,7 +298,8 @@ def main():
     parser.add_argument("--dir", default=os.path.join(tempfile.gettempdir(), "stlreport-bench"),
                         help="where the generated files go and stay (default: %(default)s)")
     parser.add_argument("--facets", type=int, help="facets of the big file (default 4000000)")
-    parser.add_argument("--shape-mb", type=float, help="MB of each shape's file and of the long word (default 300)")
+    parser.add_argument("--shape-mb", type=float,
+                        help="MB of each shape's file and of the long word (default 300)")
     parser.add_argument("--with-reference", action="store_true",
                         help="time the plain reading on every shape too")
     parser.add_argument("--quick", action="store_true",
