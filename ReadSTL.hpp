@@ -327,13 +327,14 @@ public:
     explicit InputFile(const std::string& filename)
     {
         const int callersErrno = errno;
-        descriptor_ = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_LARGEFILE);
+        descriptor_ = ::open64(filename.c_str(), O_RDONLY | O_CLOEXEC);
         if (descriptor_ < 0) {
             throw STLFileError(describeName(filename) +
                                ": cannot open the file: " + systemReason(errno));
         }
         struct stat64 status {};
         regular_ = ::fstat64(descriptor_, &status) == 0 && S_ISREG(status.st_mode);
+        size_ = regular_ ? static_cast<std::uint64_t>(status.st_size) : 0;
         if (regular_) {
             ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_SEQUENTIAL);
         }
@@ -347,6 +348,8 @@ public:
     int descriptor() const { return descriptor_; }
     // A regular file can be read again, and its blocks are read full.
     bool isRegular() const { return regular_; }
+    // The size of a regular file when it was opened.
+    std::uint64_t size() const { return size_; }
 
     void close()
     {
@@ -359,6 +362,7 @@ public:
 private:
     int descriptor_ = -1;
     bool regular_ = false;
+    std::uint64_t size_ = 0;
 };
 
 inline std::uint64_t countLineFeeds(const char* p, const char* end)
@@ -386,8 +390,8 @@ public:
                 std::size_t blockSize = defaultBlockSize)
         : file_(file)
         , filename_(std::move(filename))
-        , buffer_(new char[padding + blockSize + padding]())
-        , blockSize_(blockSize)
+        , blockSize_(fittedBlockSize(file, blockSize))
+        , buffer_(new char[padding + blockSize_ + padding]())
     {
     }
 
@@ -442,6 +446,14 @@ public:
 
 private:
     static constexpr std::size_t padding = 64; // the line feed, and the searches' overrun
+
+    // A small regular file needs no more than its size, and one byte to find its end.
+    static std::size_t fittedBlockSize(const InputFile& file, std::size_t blockSize)
+    {
+        return file.isRegular() && file.size() < blockSize
+                   ? static_cast<std::size_t>(file.size()) + 1
+                   : blockSize;
+    }
 
     std::size_t readSome(char* into, std::size_t wanted)
     {
@@ -507,8 +519,8 @@ private:
 
     const InputFile& file_;
     std::string filename_;
-    std::unique_ptr<char[]> buffer_;
     std::size_t blockSize_;
+    std::unique_ptr<char[]> buffer_;
     bool atEnd_ = false;
     std::uint64_t size_ = 0;
     std::uint64_t lineFeeds_ = 0;
@@ -787,7 +799,7 @@ constexpr bool isKeyword(std::string_view word, std::string_view keyword)
                fourBytesAt(keyword.data() + keyword.size() - 4);
 }
 
-constexpr Keyword keywordOf(std::string_view word)
+[[gnu::always_inline]] constexpr Keyword keywordOf(std::string_view word)
 {
     switch (word.size()) {
     case 5:
@@ -827,12 +839,12 @@ public:
     [[gnu::always_inline]] void setKeyword(std::string_view word)
     {
         keyword_ = keywordOf(word);
-        text_ = std::string_view("", 0);
+        text_ = std::string_view("");
     }
 
     [[gnu::always_inline]] void setWhole(std::string_view word, bool staysUntilNextLine)
     {
-        keyword_ = keywordOf(word);
+        keyword_ = word.size() <= longestKeyword ? keywordOf(word) : Keyword::other;
         if (staysUntilNextLine) {
             text_ = word;
         } else if (word.size() < shortWord_.size()) {
@@ -868,7 +880,7 @@ private:
     }
 
     Keyword keyword_ = Keyword::other;
-    std::string_view text_ = std::string_view("", 0);
+    std::string_view text_ = std::string_view("");
     std::array<char, 32> shortWord_{};
     std::string longWord_;
 };
@@ -892,9 +904,10 @@ inline constexpr std::array<double, largestExactPowerOfTen + 1> exactPowersOfTen
 // mantissa * 10^exponent as strtod gives it, when the mantissa (up to 2^53) and the
 // power of ten (up to 10^22) are both exact doubles: then one correctly rounded
 // multiply or divide is the correctly rounded result. False where that does not hold.
-inline bool scaleExactly(bool negative, std::uint64_t mantissa, int exponent, double& value)
+[[gnu::always_inline]] inline bool scaleExactly(bool negative, std::uint64_t mantissa, int exponent,
+                                                double& value)
 {
-    const unsigned power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    const auto power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
     if (!doubleOperationsRoundOnce || mantissa > largestExactMantissa ||
         power > largestExactPowerOfTen) {
         return false;
@@ -918,7 +931,7 @@ struct PlainDecimal {
 };
 
 // `word` is followed by a byte that cannot continue a number, which ends every loop.
-inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
+[[gnu::always_inline]] inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
 {
     const char* p = word.data();
     const bool negative = *p == '-';
@@ -984,7 +997,7 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
 // replaced so that its seven digits read at once as the number "0ddddddd", and the
 // bytes from the sixth on, which hold the exponent and, for two exponent digits, the
 // byte after the word (a std::string and a Token's text have one).
-inline bool convertExporterForm(std::string_view word, double& value)
+[[gnu::always_inline]] inline bool convertExporterForm(std::string_view word, double& value)
 {
     const bool negative = !word.empty() && word.front() == '-';
     const char* const p = word.data() + (negative ? 1 : 0);
@@ -1006,7 +1019,7 @@ inline bool convertExporterForm(std::string_view word, double& value)
         (letter | 0x20) != 'e' || ((sign - '+') & ~2U) != 0) {
         return false;
     }
-    const auto twoDigits = static_cast<unsigned>((tail >> 40 & 0xF) * 10 + (tail >> 48 & 0xF));
+    const std::uint64_t twoDigits = (tail >> 40 & 0xF) * 10 + (tail >> 48 & 0xF);
     const auto written =
         static_cast<int>(threeExponentDigits ? twoDigits * 10 + (tail >> 56 & 0xF) : twoDigits);
     const int exponent = (sign == '-' ? -written : written) - 6;
