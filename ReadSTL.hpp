@@ -942,7 +942,9 @@ private:
     std::size_t body_ = 0;  // the text before the exponent, which each piece writes anew
     std::size_t matched_ = 0;
     std::size_t significant_ = 0; // the digits kept
-    std::int64_t pointShift_ = 0; // where the point lies, in digits after the first kept one
+    // The point's place: the digits from the first significant one to the point, or
+    // minus the zeros between the point and that digit.
+    std::int64_t pointShift_ = 0;
     std::int64_t exponent_ = 0;
     std::uint64_t payload_ = 0;
     unsigned radix_ = 10;
