@@ -1087,13 +1087,16 @@ struct PlainDecimal {
     return p == word.data() + word.size();
 }
 
-// Whether all eight characters are digits: a digit's high half is 3, and its low half
-// stays below 10, so adding 6 carries nothing into the high half.
-constexpr bool areEightDigits(std::uint64_t group)
+// Zero when all eight characters are digits: a digit's high half is 3, and its low
+// half stays below 10, so adding 6 carries nothing into the high half.
+constexpr std::uint64_t nonDigitsIn(std::uint64_t group)
 {
     constexpr std::uint64_t highHalves = 0xF0F0F0F0F0F0F0F0;
-    return ((group & highHalves) | (((group + eachByte * 6) & highHalves) >> 4)) == eachByte * 0x33;
+    return ((group & highHalves) | (((group + eachByte * 6) & highHalves) >> 4)) ^
+           (eachByte * 0x33);
 }
+
+constexpr bool areEightDigits(std::uint64_t group) { return nonDigitsIn(group) == 0; }
 
 // The value of eight digit characters, the first of them in the lowest byte.
 constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
@@ -1120,18 +1123,19 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
     if (size != 12 && size != 13) {
         return false;
     }
-    const std::uint64_t head = loadEightBytes(p);
-    const std::uint64_t digits = (head & 0xFFFFFFFFFFFF0000) | (head & 0xFF) << 8 | '0';
-    const std::uint64_t tail = loadEightBytes(p + 5);
     const bool threeExponentDigits = size == 13;
+    const std::uint64_t head = loadEightBytes(p);
+    const std::uint64_t tail = loadEightBytes(p + 5);
+    const std::uint64_t digits = (head & 0xFFFFFFFFFFFF0000) | (head & 0xFF) << 8 | '0';
     // The "e" and the sign become zeros, and so does the byte after two digits.
-    const std::uint64_t exponentDigits =
-        (tail & (threeExponentDigits ? 0xFFFFFF0000FFFFFF : 0x00FFFF0000FFFFFF)) |
-        (threeExponentDigits ? 0x0000003030000000 : 0x3000003030000000);
-    const auto letter = static_cast<unsigned>(tail >> 24 & 0xFF);
-    const auto sign = static_cast<unsigned>(tail >> 32 & 0xFF);
-    if ((head >> 8 & 0xFF) != '.' || !areEightDigits(digits) || !areEightDigits(exponentDigits) ||
-        (letter | 0x20) != 'e' || ((sign - '+') & ~2U) != 0) {
+    const std::uint64_t exponentDigits = threeExponentDigits
+                                             ? (tail & 0xFFFFFF0000FFFFFF) | 0x0000003030000000
+                                             : (tail & 0x00FFFF0000FFFFFF) | 0x3000003030000000;
+    const std::uint64_t letter = tail >> 24 & 0xFF;
+    const std::uint64_t sign = tail >> 32 & 0xFF;
+    // One test for all of it: each term is zero when its part is as it should be.
+    if ((nonDigitsIn(digits) | nonDigitsIn(exponentDigits) | ((head >> 8 & 0xFF) ^ '.') |
+         ((letter | 0x20) ^ 'e') | ((sign - '+') & ~std::uint64_t{2})) != 0) {
         return false;
     }
     const std::uint64_t twoDigits = (tail >> 40 & 0xF) * 10 + (tail >> 48 & 0xF);
