@@ -1252,31 +1252,26 @@ public:
         Token token;
 
         // A line without a further word leaves the token as it was.
-        const auto readKeyword = [&]() __attribute__((always_inline))
-        {
+        const auto readKeyword = [&] {
             if (const auto word = lineStream.nextWord(longestKeyword + 1)) {
                 token.setKeyword(*word);
             }
         };
-        const auto readWhole = [&]() __attribute__((always_inline))
-        {
+        const auto readWhole = [&] {
             if (const auto word = lineStream.nextWord()) {
                 token.setWhole(*word, lineStream.wordsStayUntilNextLine());
             }
         };
-        const auto nextLineOrThrow = [&]() __attribute__((always_inline))
-        {
+        const auto nextLineOrThrow = [&] {
             if (!lineStream.nextLine()) {
                 throw endedEarly(filename, source);
             }
         };
-        const auto nextLineKeywordOrThrow = [&]() __attribute__((always_inline))
-        {
+        const auto nextLineKeywordOrThrow = [&] {
             nextLineOrThrow();
             readKeyword();
         };
-        const auto readComponent = [&]() __attribute__((always_inline))
-        {
+        const auto readComponent = [&] {
             readWhole();
             return toDouble(token.text());
         };
@@ -1306,6 +1301,7 @@ public:
                 if (lineStream.passUsualFacetRest()) {
                     token.setKeyword("endfacet");
                 }
+                // A facet line leaves a converted number in the token, never "endfacet".
                 while (!token.is(Keyword::endfacet)) {
                     nextLineKeywordOrThrow();
                     if (token.is(Keyword::outer)) {
