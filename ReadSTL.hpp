@@ -75,11 +75,14 @@ inline std::uint64_t loadEightBytes(const char* p)
     return group;
 }
 
-// The index of the earliest byte whose high bit `mask` sets; `mask` is not zero.
-inline std::size_t firstMarkedByte(std::uint64_t mask)
+// The index of the lowest set bit; `bits` is not zero.
+inline std::size_t lowestBit(std::uint64_t bits)
 {
-    return static_cast<std::size_t>(__builtin_ctzll(mask)) / 8;
+    return static_cast<std::size_t>(__builtin_ctzll(bits));
 }
+
+// The index of the earliest byte in which `mask` sets a bit; `mask` is not zero.
+inline std::size_t firstMarkedByte(std::uint64_t mask) { return lowestBit(mask) / 8; }
 
 inline constexpr std::uint64_t eachByte = 0x0101010101010101;
 
@@ -228,10 +231,7 @@ inline std::uint64_t spacesOrBelowOf(const char* p)
     return nibblesOf(vcleq_u8(loadSixteenBytes(p), vdupq_n_u8(' ')));
 }
 
-inline std::size_t firstMatch(std::uint64_t matches)
-{
-    return static_cast<std::size_t>(__builtin_ctzll(matches)) / 4;
-}
+inline std::size_t firstMatch(std::uint64_t matches) { return lowestBit(matches) / 4; }
 
 inline const char* findByte(const char* p, const char* end, char byte)
 {
@@ -353,7 +353,7 @@ inline const char* skipSpaces(const char* p)
 {
     while (true) {
         if (const std::uint64_t others = loadEightBytes(p) ^ (eachByte * ' '); others != 0) {
-            return p + static_cast<std::size_t>(__builtin_ctzll(others)) / 8;
+            return p + firstMarkedByte(others);
         }
         p += 8;
     }
@@ -689,8 +689,8 @@ public:
             if (starts == 0) {
                 return std::nullopt;
             }
-            const auto start = static_cast<std::size_t>(__builtin_ctzll(starts));
-            stop = static_cast<std::size_t>(__builtin_ctzll(stops));
+            const std::size_t start = lowestBit(starts);
+            stop = lowestBit(stops);
             starts &= starts - 1;
             stops &= stops - 1;
             word = std::string_view(pos_ + start, stop - start);
@@ -767,7 +767,7 @@ private:
     static unsigned afterLineFeed(const ByteMasks& masks, unsigned from)
     {
         const std::uint64_t lineFeeds = from < 64 ? masks.lineFeeds >> from << from : 0;
-        return lineFeeds != 0 ? static_cast<unsigned>(__builtin_ctzll(lineFeeds)) + 1 : 64;
+        return lineFeeds != 0 ? static_cast<unsigned>(lowestBit(lineFeeds)) + 1 : 64;
     }
 
     // In masks over 64 bytes: the first word byte at or after `from` on its line, or
@@ -780,7 +780,7 @@ private:
         const std::uint64_t onLine =
             lineFeeds != 0 ? lineFeeds ^ (lineFeeds - 1) : ~std::uint64_t{0};
         const std::uint64_t wordBytes = ~masks.wordEnds & after & onLine;
-        return wordBytes != 0 ? static_cast<unsigned>(__builtin_ctzll(wordBytes)) : 64;
+        return wordBytes != 0 ? static_cast<unsigned>(lowestBit(wordBytes)) : 64;
     }
 
     // Whether the word at `p` is `word`, whole.
