@@ -1,15 +1,30 @@
-// ReadSTL: scans one ASCII STL file and keeps its facet count and the extents
-// of the facet normals as written in the file.
+// ReadSTL.hpp: a one-header reader of ASCII STL files, the text form of the STL
+// triangle-mesh format.
 //
-// The scan reads the file in large blocks and splits lines and words itself, with
-// the rules of a string stream over each line: a word is a run of bytes other than
-// blank, tab, carriage return, vertical tab and form feed, and a read past a line's
-// last word finds nothing and leaves the previous word in place.
+//   const ReadSTL stl("part.stl"); // the whole scan happens here
+//   stl.getNumFacets();            // facets completed between "facet" and "endfacet"
+//   stl.getXmin(); ...; stl.getZmax(); // extents of the facet normals as written
+//
+// What it reads: the first line is the header; then each line is judged by its first
+// word ("facet", "outer", "vertex", "endloop", "endfacet", "endsolid", in lower case),
+// as a string stream over the line would read it. Normals are taken as written, never
+// recomputed, and vertices are passed over. The scan stops at "endsolid".
+//
+// What it throws, always from the constructor:
+// - STLFileError (a std::runtime_error) when the file cannot be opened or read, or
+//   ends before its "endsolid" line; the message names the file;
+// - std::invalid_argument or std::out_of_range, from std::stod, when a normal
+//   component is not a number or lies outside the range of a double;
+// - std::overflow_error past 2147483647 facets.
+//
+// Numbers are read as strtod reads them in the classic "C" locale, whatever locale
+// the program has set, and the result is strtod's to the last bit.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -18,11 +33,16 @@
 #include <ios>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#define READSTL_VERSION_MAJOR 1
+#define READSTL_VERSION_MINOR 1
+#define READSTL_VERSION_PATCH 0
 
 // The file could not be opened, or could not be read to its "endsolid" line.
 class STLFileError : public std::runtime_error {
@@ -30,105 +50,30 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-namespace stl_reader {
+// Everything below up to class ReadSTL is the reader's machinery, not its interface.
+namespace readstl::detail {
 
-enum ByteClass : unsigned char { wordByte, blank, lineFeed };
+// ---- Bytes: eight at a time, and the block source -----------------------------------
 
-constexpr std::array<ByteClass, 256> byteClasses = [] {
-    std::array<ByteClass, 256> classes{};
-    for (const char c : {' ', '\t', '\r', '\v', '\f'}) {
-        classes[static_cast<unsigned char>(c)] = blank;
-    }
-    classes['\n'] = lineFeed;
-    return classes;
-}();
-
-constexpr ByteClass classOf(char c) { return byteClasses[static_cast<unsigned char>(c)]; }
-
-constexpr bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
-
-enum class Keyword { other, facet, outer, vertex, endloop, endfacet, endsolid };
-
-constexpr std::array<std::pair<std::string_view, Keyword>, 6> keywords{{
-    {"facet", Keyword::facet},
-    {"outer", Keyword::outer},
-    {"vertex", Keyword::vertex},
-    {"endloop", Keyword::endloop},
-    {"endfacet", Keyword::endfacet},
-    {"endsolid", Keyword::endsolid},
-}};
-
-constexpr std::size_t longestKeyword = 8;
-
-constexpr Keyword keywordOf(std::string_view word)
+// The eight bytes at `p` as one integer whose lowest byte is p[0], on either byte
+// order, so that the lowest set bit of a mask over them marks the earliest byte.
+inline std::uint64_t loadEightBytes(const char* p)
 {
-    switch (word.size()) {
-    case 5:
-        return word == "facet" ? Keyword::facet : word == "outer" ? Keyword::outer : Keyword::other;
-    case 6:
-        return word == "vertex" ? Keyword::vertex : Keyword::other;
-    case 7:
-        return word == "endloop" ? Keyword::endloop : Keyword::other;
-    case longestKeyword:
-        return word == "endfacet"   ? Keyword::endfacet
-               : word == "endsolid" ? Keyword::endsolid
-                                    : Keyword::other;
-    default:
-        return Keyword::other;
+    std::uint64_t group;
+    std::memcpy(&group, p, sizeof group);
+    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) {
+        group = __builtin_bswap64(group);
     }
+    return group;
 }
 
-constexpr std::string_view nameOf(Keyword keyword)
+// The index of the earliest byte whose high bit `mask` sets; `mask` is not zero.
+inline std::size_t firstMarkedByte(std::uint64_t mask)
 {
-    for (const auto& [name, candidate] : keywords) {
-        if (candidate == keyword) {
-            return name;
-        }
-    }
-    return {};
+    return static_cast<std::size_t>(__builtin_ctzll(mask)) / 8;
 }
 
-// The current word. A keyword is kept as its kind alone; only a word read whole,
-// because it may have to be converted, is copied, into a small inline buffer when
-// it fits there. Like a std::string, the copy is followed by a NUL byte.
-class Token {
-public:
-    bool is(Keyword candidate) const { return keyword_ == candidate; }
-    Keyword keyword() const { return keyword_; }
-    std::string_view word() const { return keyword_ == Keyword::other ? text() : nameOf(keyword_); }
-
-    // The word as read whole; empty after a word read for its keyword alone.
-    std::string_view text() const
-    {
-        return length_ < shortWord_.size() ? std::string_view(shortWord_.data(), length_)
-                                           : std::string_view(longWord_);
-    }
-
-    void setKeyword(Keyword keyword)
-    {
-        keyword_ = keyword;
-        length_ = 0;
-        shortWord_[0] = '\0';
-    }
-
-    void setWhole(std::string_view word)
-    {
-        keyword_ = keywordOf(word);
-        length_ = word.size();
-        if (word.size() < shortWord_.size()) {
-            std::memcpy(shortWord_.data(), word.data(), word.size());
-            shortWord_[word.size()] = '\0';
-        } else {
-            longWord_.assign(word);
-        }
-    }
-
-private:
-    Keyword keyword_ = Keyword::other;
-    std::size_t length_ = 0;
-    std::array<char, 32> shortWord_{};
-    std::string longWord_;
-};
+inline constexpr std::uint64_t eachByte = 0x0101010101010101;
 
 inline std::string describeName(const std::string& filename)
 {
@@ -155,10 +100,10 @@ inline void openForReading(std::ifstream& inputfile, const std::string& filename
 
 // Reads the file in large blocks straight from its stream buffer. Each block is
 // followed by a line feed that is not part of the file, so that the loops over a
-// block's bytes need no end test of their own, and by seven more bytes, so that they
-// may read eight bytes at a time. The source also keeps the file's size and the
-// facet count field of a binary STL header, to recognise a binary file when the
-// text never reaches its end line.
+// block's bytes need no end test of their own, and by seven more readable bytes
+// (stale after a short block), so that they may read eight bytes at a time. The
+// source also keeps the file's size and the facet count field of a binary STL
+// header, to recognise a binary file when the text never reaches its end line.
 class BlockSource {
 public:
     static constexpr std::size_t defaultBlockSize = std::size_t{1} << 16; // stays in cache
@@ -220,16 +165,35 @@ private:
 
     std::streambuf& file_;
     std::string filename_;
-    static constexpr std::size_t padding = 8; // the line feed after a block, and 7 zeros
+    static constexpr std::size_t padding = 8; // the line feed after a block, and 7 more
     std::unique_ptr<char[]> block_;
     std::size_t blockSize_;
     std::uint64_t size_ = 0;
     std::array<unsigned char, 4> countField_{};
 };
 
-// Splits the blocks of a BlockSource into lines, and each line into words.
+// ---- Lines and words ----------------------------------------------------------------
+
+enum class ByteClass : unsigned char { word, blank, lineFeed };
+
+inline constexpr std::array<ByteClass, 256> byteClasses = [] {
+    std::array<ByteClass, 256> classes{};
+    for (const char c : {' ', '\t', '\r', '\v', '\f'}) {
+        classes[static_cast<unsigned char>(c)] = ByteClass::blank;
+    }
+    classes['\n'] = ByteClass::lineFeed;
+    return classes;
+}();
+
+constexpr ByteClass classOf(char c) { return byteClasses[static_cast<unsigned char>(c)]; }
+
+// Splits the blocks of a BlockSource into lines, and each line into words, with the
+// rules of a string stream over each line: a word is a run of bytes other than blank,
+// tab, carriage return, vertical tab and form feed.
 class LineWords {
 public:
+    static constexpr std::size_t wholeWord = std::string_view::npos;
+
     explicit LineWords(BlockSource& source)
         : source_(source)
     {
@@ -242,9 +206,9 @@ public:
     // Moves past the rest of the current line; false when no further line begins.
     bool nextLine()
     {
-        if (lineFeed_ != nullptr) {
-            pos_ = lineFeed_; // found by restMayHold
-            lineFeed_ = nullptr;
+        if (knownLineFeed_ != nullptr) {
+            pos_ = knownLineFeed_;
+            knownLineFeed_ = nullptr;
         }
         // Most lines are read to their last word, which leaves the line feed next.
         while (*pos_ != '\n' || pos_ == end_) {
@@ -265,37 +229,27 @@ public:
         return true;
     }
 
-    // Reads the next word of the line for its keyword alone. False, with the token
-    // left as it was, when the line has no further word.
-    bool readKeyword(Token& token)
+    // The next word of the line, or nothing when the line has no further word. Of a
+    // word that runs on into later blocks only the first `keep` bytes are kept.
+    std::optional<std::string_view> nextWord(std::size_t keep = wholeWord)
     {
         if (!skipBlanks()) {
-            return false;
+            return std::nullopt;
         }
-        token.setKeyword(keywordOf(scanWord(longestKeyword + 1)));
-        return true;
-    }
-
-    // Reads the next word of the line whole, for conversion.
-    bool readWhole(Token& token)
-    {
-        if (!skipBlanks()) {
-            return false;
-        }
-        token.setWhole(scanWord(std::string::npos));
-        return true;
+        return scanWord(keep);
     }
 
     // False when the rest of the line, found whole in the block, does not hold `text`;
-    // a line that runs on past the block may hold it. Either way nothing is read.
-    bool restMayHold(std::string_view text)
+    // a line that runs on past the block may hold it. Nothing is read, but the line
+    // feed found is remembered for nextLine.
+    bool noteLineEndAndMayHold(std::string_view text)
     {
         const auto* lineFeed = static_cast<const char*>(
             std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
         if (lineFeed == nullptr) {
             return true;
         }
-        lineFeed_ = lineFeed;
+        knownLineFeed_ = lineFeed;
         const std::string_view rest(pos_, static_cast<std::size_t>(lineFeed - pos_));
         // Search for the last byte, which is rare in lines of numbers ('p' of "endloop").
         for (std::size_t at = rest.find(text.back()); at != std::string_view::npos;
@@ -312,7 +266,7 @@ public:
 private:
     bool refill()
     {
-        lineFeed_ = nullptr;
+        knownLineFeed_ = nullptr;
         const std::string_view block = source_.next();
         pos_ = block.data();
         end_ = block.data() + block.size();
@@ -365,18 +319,15 @@ private:
     // Runs of blanks, such as indentation, go eight at a time while they are spaces.
     static const char* skipBlankBytes(const char* p)
     {
-        constexpr std::uint64_t ones = 0x0101010101010101;
         while (true) {
-            std::uint64_t group;
-            std::memcpy(&group, p, sizeof group);
-            const std::uint64_t otherThanSpace = group ^ (ones * ' ');
+            const std::uint64_t otherThanSpace = loadEightBytes(p) ^ (eachByte * ' ');
             if (otherThanSpace != 0) {
-                p += __builtin_ctzll(otherThanSpace) / 8;
+                p += static_cast<std::size_t>(__builtin_ctzll(otherThanSpace)) / 8;
                 break;
             }
-            p += sizeof group;
+            p += sizeof otherThanSpace;
         }
-        while (classOf(*p) == blank) {
+        while (classOf(*p) == ByteClass::blank) {
             ++p;
         }
         return p;
@@ -387,19 +338,16 @@ private:
     // the eight bytes after any position up to its end readable.
     static const char* skipWordBytes(const char* p)
     {
-        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the lowest byte comes first");
-        constexpr std::uint64_t ones = 0x0101010101010101;
-        constexpr std::uint64_t highBits = ones * 0x80;
+        constexpr std::uint64_t highBits = eachByte * 0x80;
         while (true) {
-            std::uint64_t group;
-            std::memcpy(&group, p, sizeof group);
-            const std::uint64_t belowBang = (group - ones * '!') & ~group & highBits;
+            const std::uint64_t group = loadEightBytes(p);
+            const std::uint64_t belowBang = (group - eachByte * '!') & ~group & highBits;
             if (belowBang == 0) {
                 p += sizeof group;
                 continue;
             }
-            p += __builtin_ctzll(belowBang) / 8;
-            if (classOf(*p) != wordByte) {
+            p += firstMarkedByte(belowBang);
+            if (classOf(*p) != ByteClass::word) {
                 return p;
             }
             ++p;
@@ -409,10 +357,108 @@ private:
     BlockSource& source_;
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
-    const char* lineFeed_ = nullptr; // the current line's line feed, once it is known
+    const char* knownLineFeed_ = nullptr; // the current line's line feed, once found
     std::string spill_;
     std::uint64_t lineNumber_ = 0;
 };
+
+// ---- Keywords and the token ---------------------------------------------------------
+
+enum class Keyword { other, facet, outer, vertex, endloop, endfacet, endsolid };
+
+inline constexpr std::size_t longestKeyword = 8;
+
+constexpr Keyword keywordOf(std::string_view word)
+{
+    switch (word.size()) {
+    case 5:
+        return word == "facet" ? Keyword::facet : word == "outer" ? Keyword::outer : Keyword::other;
+    case 6:
+        return word == "vertex" ? Keyword::vertex : Keyword::other;
+    case 7:
+        return word == "endloop" ? Keyword::endloop : Keyword::other;
+    case longestKeyword:
+        return word == "endfacet"   ? Keyword::endfacet
+               : word == "endsolid" ? Keyword::endsolid
+                                    : Keyword::other;
+    default:
+        return Keyword::other;
+    }
+}
+
+// The current word. A word read for its keyword alone is kept as its kind, with an
+// empty text; only a word read whole, because it may have to be converted, is
+// copied, into a small inline buffer when it fits there. Like a std::string, the
+// copy is followed by a NUL byte.
+class Token {
+public:
+    bool is(Keyword candidate) const { return keyword_ == candidate; }
+    Keyword keyword() const { return keyword_; }
+
+    std::string_view text() const
+    {
+        return length_ < shortWord_.size() ? std::string_view(shortWord_.data(), length_)
+                                           : std::string_view(longWord_);
+    }
+
+    void setKeyword(std::string_view word)
+    {
+        keyword_ = keywordOf(word);
+        length_ = 0;
+        shortWord_[0] = '\0';
+    }
+
+    void setWhole(std::string_view word)
+    {
+        keyword_ = keywordOf(word);
+        length_ = word.size();
+        if (word.size() < shortWord_.size()) {
+            std::memcpy(shortWord_.data(), word.data(), word.size());
+            shortWord_[word.size()] = '\0';
+        } else {
+            longWord_.assign(word);
+        }
+    }
+
+private:
+    Keyword keyword_ = Keyword::other;
+    std::size_t length_ = 0;
+    std::array<char, 32> shortWord_{};
+    std::string longWord_;
+};
+
+// ---- Numbers ------------------------------------------------------------------------
+
+constexpr bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+
+constexpr unsigned digitValue(char c) { return static_cast<unsigned char>(c - '0'); }
+
+// One double operation rounds once only where double arithmetic is not carried out
+// in a wider format, as it is on the x87 of 32-bit x86 without SSE2.
+inline constexpr bool doubleOperationsRoundOnce = FLT_EVAL_METHOD == 0;
+
+inline constexpr std::uint64_t largestExactMantissa = std::uint64_t{1} << 53;
+inline constexpr unsigned largestExactPowerOfTen = 22;
+inline constexpr std::array<double, largestExactPowerOfTen + 1> exactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// mantissa * 10^exponent as strtod gives it, when the mantissa (up to 2^53) and the
+// power of ten (up to 10^22) are both exact doubles: then one correctly rounded
+// multiply or divide is the correctly rounded result. False where that does not hold.
+inline bool scaleExactly(bool negative, std::uint64_t mantissa, int exponent, double& value)
+{
+    const unsigned power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    if (!doubleOperationsRoundOnce || mantissa > largestExactMantissa ||
+        power > largestExactPowerOfTen) {
+        return false;
+    }
+    const auto exact = static_cast<double>(mantissa);
+    const double magnitude =
+        exponent < 0 ? exact / exactPowersOfTen[power] : exact * exactPowersOfTen[power];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
 
 // A word that is a plain decimal number and nothing else:
 //   word     = ["-"] mantissa [exponent]
@@ -425,10 +471,6 @@ struct PlainDecimal {
     int exponent = 0;
 };
 
-constexpr std::array<double, 23> powersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // `word` is followed by a NUL byte, which ends every loop below.
 inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
 {
@@ -438,14 +480,14 @@ inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
     std::uint64_t mantissa = 0;
     const char* const digitsStart = p;
     for (; isDigit(*p); ++p) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+        mantissa = mantissa * 10 + digitValue(*p);
     }
     const auto integerDigits = p - digitsStart;
     int fractionDigits = 0;
     if (*p == '.') {
         const char* const fractionStart = ++p;
         for (; isDigit(*p); ++p) {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            mantissa = mantissa * 10 + digitValue(*p);
         }
         fractionDigits = static_cast<int>(p - fractionStart);
     }
@@ -460,7 +502,7 @@ inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
         p += *p == '-' || *p == '+' ? 1 : 0;
         const char* const exponentStart = p;
         for (; isDigit(*p) && p - exponentStart < 4; ++p) {
-            exponent = exponent * 10 + (*p - '0');
+            exponent = exponent * 10 + static_cast<int>(digitValue(*p));
         }
         if (p == exponentStart || p - exponentStart > 3) {
             return false;
@@ -476,15 +518,14 @@ inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
 constexpr bool areEightDigits(std::uint64_t group)
 {
     constexpr std::uint64_t highHalves = 0xF0F0F0F0F0F0F0F0;
-    return ((group & highHalves) | (((group + 0x0606060606060606) & highHalves) >> 4)) ==
-           0x3333333333333333;
+    return ((group & highHalves) | (((group + eachByte * 6) & highHalves) >> 4)) == eachByte * 0x33;
 }
 
-// The value of eight digit characters, the first of them the most significant.
+// The value of eight digit characters, the first of them in the lowest byte.
 constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
 {
     constexpr std::uint64_t lowPairs = 0x000000FF000000FF;
-    group -= 0x3030303030303030;
+    group -= eachByte * '0';
     group = group * 10 + (group >> 8);
     return ((group & lowPairs) * (100 + (1000000ULL << 32)) +
             ((group >> 16) & lowPairs) * (1 + (10000ULL << 32))) >>
@@ -494,7 +535,7 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
 // The form exporters write with printf's %e, the whole word:
 //   ["-"] digit "." 6 digits ("e" | "E") ("+" | "-") 2 digits
 // Its seven digits are read at once, as the eight characters "0d" and the six
-// decimals. The value is exact, as on the first path of toDouble below.
+// decimals, and scaled exactly.
 inline bool convertExporterForm(std::string_view word, double& value)
 {
     constexpr std::size_t length = 12;
@@ -504,23 +545,15 @@ inline bool convertExporterForm(std::string_view word, double& value)
         (p[9] != '-' && p[9] != '+') || !isDigit(p[10]) || !isDigit(p[11])) {
         return false;
     }
-    std::uint64_t group;
-    std::memcpy(&group, p, sizeof group);
+    std::uint64_t group = loadEightBytes(p);
     // The leading digit moves to the point's place, and a zero comes before it.
     group = (group & 0xFFFFFFFFFFFF0000) | (group & 0xFF) << 8 | '0';
     if (!areEightDigits(group)) {
         return false;
     }
-    const int written = (p[10] - '0') * 10 + (p[11] - '0');
+    const auto written = static_cast<int>(digitValue(p[10]) * 10 + digitValue(p[11]));
     const int exponent = (p[9] == '-' ? -written : written) - 6;
-    if (exponent < -22 || exponent > 22) {
-        return false;
-    }
-    const auto mantissa = static_cast<double>(valueOfEightDigits(group));
-    const double magnitude =
-        exponent < 0 ? mantissa / powersOfTen[-exponent] : mantissa * powersOfTen[exponent];
-    value = negative ? -magnitude : magnitude;
-    return true;
+    return scaleExactly(negative, valueOfEightDigits(group), exponent, value);
 }
 
 // Finite and above the smallest normal double: strtod reports a range error for a
@@ -532,29 +565,23 @@ inline bool isSafelyNormal(double value)
 
 // A normal component as std::stod converts it, bit for bit, in exact fast paths:
 // - the exporters' form above;
-// - a mantissa below 2^53 times or divided by a power of ten up to 10^22: both are
-//   exact doubles, so one correctly rounded operation gives strtod's result;
-// - std::from_chars, correctly rounded like strtod, when its result is finite and
-//   above the smallest normal double, or a zero written as zero: there strtod
-//   reports no range error.
-// Everything else, including every failure, is left to std::stod itself.
+// - another plain decimal, scaled exactly when it can be;
+// - otherwise std::from_chars, correctly rounded like strtod, when its result is
+//   finite and above the smallest normal double, or a zero written as zero: there
+//   strtod reports no range error.
+// Everything else, including every failure, is left to std::stod itself; a token
+// that holds a keyword has an empty text, which std::stod refuses as a non-number.
 // `word` is followed by a NUL byte, as a std::string and a Token's text are.
 inline double toDouble(std::string_view word)
 {
-    constexpr std::uint64_t exactMantissaLimit = std::uint64_t{1} << 53;
-
     double value = 0;
     if (convertExporterForm(word, value)) {
         return value;
     }
     PlainDecimal number;
-    if (parsePlainDecimal(word, number)) {
-        if (number.mantissa <= exactMantissaLimit && number.exponent >= -22 &&
-            number.exponent <= 22) {
-            const auto mantissa = static_cast<double>(number.mantissa);
-            const double magnitude = number.exponent < 0 ? mantissa / powersOfTen[-number.exponent]
-                                                         : mantissa * powersOfTen[number.exponent];
-            return number.negative ? -magnitude : magnitude;
+    if (doubleOperationsRoundOnce && parsePlainDecimal(word, number)) {
+        if (scaleExactly(number.negative, number.mantissa, number.exponent, value)) {
+            return value;
         }
         const auto [parsed, error] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (error == std::errc() && parsed == word.data() + word.size() &&
@@ -587,6 +614,8 @@ inline void countFacet(std::int32_t& numFacet, const std::string& filename)
     ++numFacet;
 }
 
+// ---- Messages -----------------------------------------------------------------------
+
 inline STLFileError endedEarly(const std::string& filename, const LineWords& lineStream,
                                const BlockSource& source)
 {
@@ -602,53 +631,68 @@ inline STLFileError endedEarly(const std::string& filename, const LineWords& lin
                         std::to_string(lineStream.lineNumber()) + " before its \"endsolid\" line");
 }
 
-} // namespace stl_reader
+} // namespace readstl::detail
+
+// ---- The reader ---------------------------------------------------------------------
 
 class ReadSTL {
 public:
     explicit ReadSTL(std::string filename)
     {
-        using namespace stl_reader;
+        using namespace readstl::detail;
         std::ifstream inputfile;
         openForReading(inputfile, filename);
         BlockSource source(*inputfile.rdbuf(), filename);
         LineWords lineStream(source);
         Token token;
 
-        const auto nextLine = [&] {
+        // A line without a further word leaves the token as it was.
+        const auto readKeyword = [&] {
+            if (const auto word = lineStream.nextWord(longestKeyword + 1)) {
+                token.setKeyword(*word);
+            }
+        };
+        const auto readWhole = [&] {
+            if (const auto word = lineStream.nextWord()) {
+                token.setWhole(*word);
+            }
+        };
+        const auto nextLineKeywordOrThrow = [&] {
             if (!lineStream.nextLine()) {
                 throw endedEarly(filename, lineStream, source);
             }
-            lineStream.readKeyword(token);
+            readKeyword();
         };
         const auto readComponent = [&] {
-            lineStream.readWhole(token);
-            return toDouble(token.word());
+            readWhole();
+            return toDouble(token.text());
         };
 
         if (!lineStream.hasLine()) {
             throw endedEarly(filename, lineStream, source);
         }
-        lineStream.readKeyword(token); // the header's first word, never tested
+        readKeyword(); // the header's first word, tested only if the next line is blank
 
         while (true) {
-            nextLine();
+            nextLineKeywordOrThrow();
             if (token.is(Keyword::facet)) {
-                lineStream.readWhole(token); // "normal"
+                // Read whole: on a facet line of fewer words it is converted as a component.
+                readWhole(); // "normal"
                 foldExtent(readComponent(), numFacet == 0, Xmin, Xmax);
                 foldExtent(readComponent(), numFacet == 0, Ymin, Ymax);
                 foldExtent(readComponent(), numFacet == 0, Zmin, Zmax);
                 do {
-                    nextLine();
+                    nextLineKeywordOrThrow();
                     if (token.is(Keyword::outer)) {
                         do {
-                            nextLine();
+                            nextLineKeywordOrThrow();
                             // Of the three words after "vertex" only whether the last is
                             // "endloop" matters, and it can be only if the line holds it.
-                            if (token.is(Keyword::vertex) && lineStream.restMayHold("endloop")) {
-                                lineStream.readKeyword(token);
-                                lineStream.readKeyword(token);
-                                lineStream.readKeyword(token);
+                            if (token.is(Keyword::vertex) &&
+                                lineStream.noteLineEndAndMayHold("endloop")) {
+                                readKeyword();
+                                readKeyword();
+                                readKeyword();
                             }
                         } while (!token.is(Keyword::endloop));
                     }

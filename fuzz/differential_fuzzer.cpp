@@ -95,14 +95,14 @@ Lines splitPlainly(const std::string& text)
 Lines splitInBlocks(const std::string& text, std::size_t blockSize)
 {
     std::stringbuf buffer(text);
-    stl_reader::BlockSource source(buffer, "fuzz", blockSize);
-    stl_reader::LineWords lineStream(source);
+    readstl::detail::BlockSource source(buffer, "fuzz", blockSize);
+    readstl::detail::LineWords lineStream(source);
     Lines lines;
     if (lineStream.hasLine()) {
         do {
             auto& words = lines.emplace_back();
-            for (stl_reader::Token token; lineStream.readWhole(token);) {
-                words.emplace_back(token.text());
+            while (const auto word = lineStream.nextWord()) {
+                words.emplace_back(*word);
             }
         } while (lineStream.nextLine());
     }
@@ -129,7 +129,7 @@ void checkConversion(const std::string& text)
 {
     const std::string word = text.substr(0, text.find_first_of(" \t\n\r\v\f"));
     const auto fast =
-        convertWith([](const std::string& w) { return stl_reader::toDouble(w); }, word);
+        convertWith([](const std::string& w) { return readstl::detail::toDouble(w); }, word);
     const auto plain = convertWith([](const std::string& w) { return std::stod(w); }, word);
     if (fast != plain) {
         std::fprintf(stderr, "conversion of \"%s\" differs: %d %016llx against %d %016llx\n",

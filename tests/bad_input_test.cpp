@@ -91,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"BinarySTLWithoutFacets", binarySTL("solid", 0), binaryMessage},
         BadFile{"TruncatedBinarySTLIsJustCutOff", binarySTL("solid part", 2).substr(0, 150),
                 endsAt(3)}),
-    [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadFile>& caseInfo) {
+        return std::string(caseInfo.param.name);
+    });
 
 TEST(BadInput, BinarySizeDoesNotChangeASuccessfulReport)
 {

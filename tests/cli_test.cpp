@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"NegativeNan", facet("-nan 123456789 -1e-300"),
                    "Facets in file: 1\nX Min: -nan\nX Max: -nan\nY Min: 1.23457e+08\n"
                    "Y Max: 1.23457e+08\nZ Min: -1e-300\nZ Max: -1e-300\n"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& caseInfo) {
+        return std::string(caseInfo.param.name);
+    });
 
 struct NameCase {
     const char* name;
@@ -92,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"AfterBlankLinesAndTabs", "\n\n \t \n\t", "\t \n"},
                     NameCase{"CarriageReturnLineEnd", "\r\n", "\r\n"},
                     NameCase{"RestOfInputIgnored", " ", " no/such/file\nmore input\n"}),
-    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<NameCase>& caseInfo) {
+        return std::string(caseInfo.param.name);
+    });
 
 struct ErrorCase {
     const char* name;
@@ -123,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"Empty", "", "the file is empty"},
                     ErrorCase{"CutOff", "solid\n" + facet("1 1 1") + "facet normal 1 1 1\n",
                               "the file ends at line 7 before its \"endsolid\" line"}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ErrorCase>& caseInfo) {
+        return std::string(caseInfo.param.name);
+    });
 
 TEST(Cli, MissingFileAndMissingName)
 {

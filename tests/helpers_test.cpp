@@ -16,10 +16,10 @@
 namespace {
 
 using namespace std::string_literals;
-using stl_reader::BlockSource;
-using stl_reader::Keyword;
-using stl_reader::LineWords;
-using stl_reader::Token;
+using readstl::detail::BlockSource;
+using readstl::detail::Keyword;
+using readstl::detail::LineWords;
+using readstl::detail::Token;
 
 using Lines = std::vector<std::vector<std::string>>;
 
@@ -36,10 +36,11 @@ Lines splitWithBlocks(const std::string& text, std::size_t blockSize)
     do {
         auto& words = lines.emplace_back();
         Token token;
-        while (lineStream.readWhole(token)) {
+        while (const auto word = lineStream.nextWord()) {
+            token.setWhole(*word);
             words.emplace_back(token.text());
         }
-        EXPECT_FALSE(lineStream.readWhole(token)) << "a used-up line found another word";
+        EXPECT_FALSE(lineStream.nextWord()) << "a used-up line found another word";
         EXPECT_EQ(token.text(), words.empty() ? "" : words.back()) << "the last word was lost";
     } while (lineStream.nextLine());
     return lines;
@@ -57,7 +58,8 @@ class Split : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(Split, MatchesStringStreamAtEveryBlockSize)
 {
-    for (const std::size_t blockSize : {1, 2, 3, 5, 8, 13, 4096}) {
+    for (const std::size_t blockSize :
+         std::initializer_list<std::size_t>{1, 2, 3, 5, 8, 13, 4096}) {
         EXPECT_EQ(splitWithBlocks(GetParam().text, blockSize), GetParam().lines)
             << "block size " << blockSize;
     }
@@ -76,24 +78,26 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"LongWords",
                               "endfacetendfacet x\n" + std::string(40, 'y'),
                               {{"endfacetendfacet", "x"}, {std::string(40, 'y')}}}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SplitCase>& caseInfo) {
+        return std::string(caseInfo.param.name);
+    });
 
 TEST(Words, KeywordsAreRecognisedAcrossBlocksAndOnlyWhole)
 {
     const std::string text = "  endfacet endfacetx endfac FACET vertex\n";
     const std::vector<Keyword> expected = {Keyword::endfacet, Keyword::other, Keyword::other,
                                            Keyword::other, Keyword::vertex};
-    for (const std::size_t blockSize : {1, 2, 3, 7, 4096}) {
+    for (const std::size_t blockSize : std::initializer_list<std::size_t>{1, 2, 3, 7, 4096}) {
         std::stringbuf buffer(text);
         BlockSource source(buffer, "test", blockSize);
         LineWords lineStream(source);
         Token token;
         std::vector<Keyword> got;
-        while (lineStream.readKeyword(token)) {
+        while (const auto word = lineStream.nextWord(readstl::detail::longestKeyword + 1)) {
+            token.setKeyword(*word);
             got.push_back(token.keyword());
         }
         EXPECT_EQ(got, expected) << "block size " << blockSize;
-        EXPECT_EQ(token.word(), "vertex");
     }
 }
 
@@ -231,7 +235,7 @@ TEST(Conversion, AgreesWithStodBitForBit)
         "0." + std::string(400, '0') + "1",
     };
     const auto stod = [](const std::string& word) { return std::stod(word); };
-    const auto toDouble = [](const std::string& word) { return stl_reader::toDouble(word); };
+    const auto toDouble = [](const std::string& word) { return readstl::detail::toDouble(word); };
     for (const std::string& word : words) {
         EXPECT_EQ(convertWith(toDouble, word), convertWith(stod, word)) << "word: " << word;
     }
@@ -243,7 +247,7 @@ TEST(Conversion, ExporterFormSweepAgreesWithStod)
     std::mt19937_64 random(42);
     std::uniform_int_distribution<int> digit(0, 9);
     const auto stod = [](const std::string& word) { return std::stod(word); };
-    const auto toDouble = [](const std::string& word) { return stl_reader::toDouble(word); };
+    const auto toDouble = [](const std::string& word) { return readstl::detail::toDouble(word); };
     for (int exponent = -99; exponent <= 99; ++exponent) {
         for (int round = 0; round < 200; ++round) {
             std::string word = round % 2 == 0 ? "-" : "";
@@ -270,9 +274,9 @@ TEST(Conversion, ExporterFormSweepAgreesWithStod)
 TEST(Count, OverflowIsRefusedNotWrapped)
 {
     std::int32_t count = INT32_MAX - 1;
-    stl_reader::countFacet(count, "big.stl");
+    readstl::detail::countFacet(count, "big.stl");
     EXPECT_EQ(count, INT32_MAX);
-    EXPECT_THROW(stl_reader::countFacet(count, "big.stl"), std::overflow_error);
+    EXPECT_THROW(readstl::detail::countFacet(count, "big.stl"), std::overflow_error);
     EXPECT_EQ(count, INT32_MAX);
 }
 

@@ -161,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"NulInsideWords",
                  "solid\nfacet normal 2\0x 3 4\nendfacet\nendsolid\n"s,
                  {1, 2, 2, 3, 3, 4, 4}}),
-    [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ScanCase>& caseInfo) {
+        return std::string(caseInfo.param.name);
+    });
 
 struct FailureCase {
     const char* name;
@@ -212,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
                     typeid(STLFileError)},
         FailureCase{"CarriageReturnLineEndsOnly", "solid\rfacet normal 1 1 1\rendfacet\rendsolid\r",
                     typeid(STLFileError)}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FailureCase>& caseInfo) {
+        return std::string(caseInfo.param.name);
+    });
 
 std::string messageOf(const std::string& filename)
 {
@@ -254,7 +258,7 @@ TEST(ReaderBlocks, SameOutcomeWhereverABlockEnds)
         "facet normal 1 2 3\nouter loop\nvertex endloop\nendfacet\nfacet normal 1 x 3\n",
         "facet normal 1 2 3\nendfacet\n",
     };
-    constexpr std::size_t blockSize = stl_reader::BlockSource::defaultBlockSize;
+    constexpr std::size_t blockSize = readstl::detail::BlockSource::defaultBlockSize;
     const std::string header = "solid\n";
     for (const std::string& body : bodies) {
         const std::string expected = outcomeOf(header + body);
