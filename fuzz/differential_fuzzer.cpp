@@ -6,6 +6,7 @@
 #include "ReadSTL.hpp"
 #include "reference/ReferenceSTL.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -41,12 +42,14 @@ std::uint64_t bitsOf(double value)
     return bits;
 }
 
-template <typename Reader, typename EndOfInput>
-Outcome scan(const std::string& filename)
+// Reads with `read`, which returns the reader; an end-of-input message goes to
+// `message`.
+template <typename EndOfInput, typename Read>
+Outcome scan(Read read, std::string* message = nullptr)
 {
     Outcome outcome;
     try {
-        const Reader reader(filename);
+        const auto reader = read();
         outcome.facets = reader.getNumFacets();
         outcome.extentBits = {bitsOf(reader.getXmin()), bitsOf(reader.getXmax()),
                               bitsOf(reader.getYmin()), bitsOf(reader.getYmax()),
@@ -55,8 +58,11 @@ Outcome scan(const std::string& filename)
         outcome.failure = Failure::invalidArgument;
     } catch (const std::out_of_range&) {
         outcome.failure = Failure::outOfRange;
-    } catch (const EndOfInput&) {
+    } catch (const EndOfInput& error) {
         outcome.failure = Failure::endOfInput;
+        if (message != nullptr) {
+            *message = error.what();
+        }
     } catch (const std::overflow_error&) {
         outcome.failure = Failure::overflow;
     } catch (...) {
@@ -92,10 +98,10 @@ Lines splitPlainly(const std::string& text)
     return lines;
 }
 
-Lines splitInBlocks(const std::string& text, std::size_t blockSize)
+Lines splitInBlocks(const std::string& filename, std::size_t blockSize)
 {
-    std::stringbuf buffer(text);
-    readstl::detail::BlockSource source(buffer, "fuzz", blockSize);
+    const readstl::detail::InputFile input(filename);
+    readstl::detail::BlockSource source(input, "fuzz", blockSize);
     readstl::detail::LineWords lineStream(source);
     Lines lines;
     if (lineStream.hasLine()) {
@@ -140,6 +146,23 @@ void checkConversion(const std::string& text)
     }
 }
 
+// The end-of-input message names the file's last line: the line feeds, and one more
+// for a last line without one.
+void checkLineNumber(const std::string& message, const std::uint8_t* data, std::size_t size)
+{
+    const std::string prefix = "ends at line ";
+    const std::size_t at = message.find(prefix);
+    if (at == std::string::npos) {
+        return;
+    }
+    const auto lineFeeds = static_cast<std::size_t>(std::count(data, data + size, '\n'));
+    const std::size_t lines = lineFeeds + (size > 0 && data[size - 1] != '\n' ? 1 : 0);
+    if (std::stoull(message.substr(at + prefix.size())) != lines) {
+        std::fprintf(stderr, "\"%s\" but the file has %zu lines\n", message.c_str(), lines);
+        std::abort();
+    }
+}
+
 // The inputs live in a memory file that both readers open by name.
 struct MemoryFile {
     int fd = memfd_create("stl-fuzz-input", 0);
@@ -162,12 +185,22 @@ const std::string& setInput(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string& filename = setInput(data, size);
-    const Outcome fast = scan<ReadSTL, STLFileError>(filename);
-    const Outcome reference = scan<ReferenceSTL, ReferenceEndOfInput>(filename);
-    if (!(fast == reference)) {
-        print("ReadSTL  ", fast);
-        print("reference", reference);
-        std::abort();
+    const Outcome reference = scan<ReferenceEndOfInput>([&] { return ReferenceSTL(filename); });
+    // The default blocks, and small ones that put block ends inside lines, words and
+    // crossed loop blocks; the input's last byte picks the size.
+    const std::size_t smallBlock = size > 0 ? 1 + data[size - 1] % 64 : 1;
+    for (const std::size_t blockSize :
+         {readstl::detail::BlockSource::defaultBlockSize, smallBlock}) {
+        std::string message;
+        const Outcome fast = scan<STLFileError>(
+            [&] { return ReadSTL(filename, readstl::detail::BlockSize{blockSize}); }, &message);
+        if (!(fast == reference)) {
+            std::fprintf(stderr, "block size %zu\n", blockSize);
+            print("ReadSTL  ", fast);
+            print("reference", reference);
+            std::abort();
+        }
+        checkLineNumber(message, data, size);
     }
 
     constexpr std::size_t splitLimit = 1 << 16;
@@ -175,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string text(reinterpret_cast<const char*>(data), size);
         checkConversion(text);
         const std::size_t blockSize = 1 + data[0] % 16;
-        if (splitInBlocks(text, blockSize) != splitPlainly(text)) {
+        if (splitInBlocks(filename, blockSize) != splitPlainly(text)) {
             std::fprintf(stderr, "word splitting differs at block size %zu\n", blockSize);
             std::abort();
         }

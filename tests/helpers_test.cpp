@@ -1,6 +1,7 @@
 // The mechanics beside the reader: word splitting across block boundaries, and the
 // number conversion measured against std::stod itself.
 #include "ReadSTL.hpp"
+#include "TempFile.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,9 @@ using Lines = std::vector<std::vector<std::string>>;
 // Every line of `text` with the words a string stream would read from it.
 Lines splitWithBlocks(const std::string& text, std::size_t blockSize)
 {
-    std::stringbuf buffer(text);
-    BlockSource source(buffer, "test", blockSize);
+    const TempFile file(text);
+    const readstl::detail::InputFile input(file.path());
+    BlockSource source(input, "test", blockSize);
     LineWords lineStream(source);
     Lines lines;
     if (!lineStream.hasLine()) {
@@ -37,7 +39,7 @@ Lines splitWithBlocks(const std::string& text, std::size_t blockSize)
         auto& words = lines.emplace_back();
         Token token;
         while (const auto word = lineStream.nextWord()) {
-            token.setWhole(*word);
+            token.setWhole(*word, false);
             words.emplace_back(token.text());
         }
         EXPECT_FALSE(lineStream.nextWord()) << "a used-up line found another word";
@@ -88,8 +90,9 @@ TEST(Words, KeywordsAreRecognisedAcrossBlocksAndOnlyWhole)
     const std::vector<Keyword> expected = {Keyword::endfacet, Keyword::other, Keyword::other,
                                            Keyword::other, Keyword::vertex};
     for (const std::size_t blockSize : std::initializer_list<std::size_t>{1, 2, 3, 7, 4096}) {
-        std::stringbuf buffer(text);
-        BlockSource source(buffer, "test", blockSize);
+        const TempFile file(text);
+        const readstl::detail::InputFile input(file.path());
+        BlockSource source(input, "test", blockSize);
         LineWords lineStream(source);
         Token token;
         std::vector<Keyword> got;
