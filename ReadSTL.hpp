@@ -158,7 +158,7 @@ inline const char* findByte(const char* p, const char* end, char byte)
 inline ByteMasks byteMasksOf(const char* p)
 {
     ByteMasks masks;
-    for (unsigned i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         const __m128i bytes = loadSixteenBytes(p + 16 * i);
         // '\t', '\n', '\v', '\f' and '\r' lie in one run, of five.
         const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
@@ -258,7 +258,7 @@ inline ByteMasks byteMasksOf(const char* p)
 {
     std::array<uint8x16_t, 4> ends{};
     std::array<uint8x16_t, 4> lineFeeds{};
-    for (unsigned i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         const uint8x16_t bytes = loadSixteenBytes(p + 16 * i);
         const uint8x16_t tabToReturn = vcleq_u8(vsubq_u8(bytes, vdupq_n_u8('\t')), vdupq_n_u8(4));
         ends[i] = vorrq_u8(vceqq_u8(bytes, vdupq_n_u8(' ')), tabToReturn);
