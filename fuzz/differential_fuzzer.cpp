@@ -4,22 +4,22 @@
 // by the input, so that words and lines cross block boundaries, and the number
 // conversion against std::stod on the input's first word.
 #include "ReadSTL.hpp"
+#include "TestSupport.hpp"
 #include "reference/ReferenceSTL.hpp"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <utility>
-#include <vector>
 
 namespace {
+
+using testsupport::bitsOf;
+using testsupport::Lines;
 
 enum class Failure { none, invalidArgument, outOfRange, endOfInput, overflow, other };
 
@@ -33,13 +33,6 @@ struct Outcome {
         return failure == other.failure && facets == other.facets && extentBits == other.extentBits;
     }
 };
-
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 template <typename Reader, typename EndOfInput>
 Outcome scan(const std::string& filename)
@@ -75,8 +68,6 @@ void print(const char* who, const Outcome& outcome)
     std::fprintf(stderr, "\n");
 }
 
-using Lines = std::vector<std::vector<std::string>>;
-
 Lines splitPlainly(const std::string& text)
 {
     Lines lines;
@@ -92,50 +83,17 @@ Lines splitPlainly(const std::string& text)
     return lines;
 }
 
-Lines splitInBlocks(const std::string& text, std::size_t blockSize)
-{
-    std::stringbuf buffer(text);
-    readstl::detail::BlockSource source(buffer, "fuzz", blockSize);
-    readstl::detail::LineWords lineStream(source);
-    Lines lines;
-    if (lineStream.hasLine()) {
-        do {
-            auto& words = lines.emplace_back();
-            while (const auto word = lineStream.nextWord()) {
-                words.emplace_back(*word);
-            }
-        } while (lineStream.nextLine());
-    }
-    return lines;
-}
-
-enum class Conversion { value, invalid, outOfRange };
-
-template <typename Convert>
-std::pair<Conversion, std::uint64_t> convertWith(Convert convert, const std::string& word)
-{
-    try {
-        return {Conversion::value, bitsOf(convert(word))};
-    } catch (const std::invalid_argument&) {
-        return {Conversion::invalid, 0};
-    } catch (const std::out_of_range&) {
-        return {Conversion::outOfRange, 0};
-    }
-}
-
 // The number conversion alone, on the input's first word: it reaches odd numbers
 // sooner than whole files do.
 void checkConversion(const std::string& text)
 {
     const std::string word = text.substr(0, text.find_first_of(" \t\n\r\v\f"));
-    const auto fast =
-        convertWith([](const std::string& w) { return readstl::detail::toDouble(w); }, word);
-    const auto plain = convertWith([](const std::string& w) { return std::stod(w); }, word);
+    const testsupport::Conversion fast = testsupport::convertedByReader(word);
+    const testsupport::Conversion plain = testsupport::convertedByStod(word);
     if (fast != plain) {
-        std::fprintf(stderr, "conversion of \"%s\" differs: %d %016llx against %d %016llx\n",
-                     word.c_str(), static_cast<int>(fast.first),
-                     static_cast<unsigned long long>(fast.second), static_cast<int>(plain.first),
-                     static_cast<unsigned long long>(plain.second));
+        std::fprintf(stderr, "conversion of \"%s\" differs: %s against std::stod's %s\n",
+                     word.c_str(), testsupport::describe(fast).c_str(),
+                     testsupport::describe(plain).c_str());
         std::abort();
     }
 }
@@ -175,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string text(reinterpret_cast<const char*>(data), size);
         checkConversion(text);
         const std::size_t blockSize = 1 + data[0] % 16;
-        if (splitInBlocks(text, blockSize) != splitPlainly(text)) {
+        if (testsupport::splitInBlocks(text, blockSize) != splitPlainly(text)) {
             std::fprintf(stderr, "word splitting differs at block size %zu\n", blockSize);
             std::abort();
         }
