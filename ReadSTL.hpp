@@ -29,16 +29,24 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <ios>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__ARM_NEON)
+#include <arm_neon.h>
+#endif
 
 #define READSTL_VERSION_MAJOR 1
 #define READSTL_VERSION_MINOR 1
@@ -53,7 +61,7 @@ public:
 // Everything below up to class ReadSTL is the reader's machinery, not its interface.
 namespace readstl::detail {
 
-// ---- Bytes: eight at a time, and the block source -----------------------------------
+// ---- Bytes: eight and sixteen at a time ---------------------------------------------
 
 // The eight bytes at `p` as one integer whose lowest byte is p[0], on either byte
 // order, so that the lowest set bit of a mask over them marks the earliest byte.
@@ -75,6 +83,229 @@ inline std::size_t firstMarkedByte(std::uint64_t mask)
 
 inline constexpr std::uint64_t eachByte = 0x0101010101010101;
 
+// The searches below may read up to 15 bytes before and after the range they are
+// given; the block source's padding makes those bytes readable.
+inline constexpr std::size_t searchOverrun = 16;
+
+#if defined(__SSE2__)
+
+inline __m128i loadSixteenBytes(const char* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// One bit for each of the sixteen bytes, set where the byte is `byte`.
+inline unsigned matchesOf(const char* p, char byte)
+{
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(loadSixteenBytes(p), _mm_set1_epi8(byte))));
+}
+
+// One bit for each of the sixteen bytes, set where the byte is ' ' or below.
+inline unsigned spacesOrBelowOf(const char* p)
+{
+    const __m128i space = _mm_set1_epi8(' ');
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(loadSixteenBytes(p), space), space)));
+}
+
+inline std::size_t firstMatch(unsigned matches)
+{
+    return static_cast<std::size_t>(__builtin_ctz(matches));
+}
+
+inline constexpr unsigned allSixteen = 0xFFFF;
+
+// The first byte at or after `p` and before `end` that is `byte`, or `end`. Long
+// searches go 64 bytes at a time.
+inline const char* findByte(const char* p, const char* end, char byte)
+{
+    const __m128i wanted = _mm_set1_epi8(byte);
+    for (; end - p >= 64; p += 64) {
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(loadSixteenBytes(p), wanted),
+                                      _mm_cmpeq_epi8(loadSixteenBytes(p + 16), wanted)),
+                         _mm_or_si128(_mm_cmpeq_epi8(loadSixteenBytes(p + 32), wanted),
+                                      _mm_cmpeq_epi8(loadSixteenBytes(p + 48), wanted)));
+        if (_mm_movemask_epi8(any) != 0) {
+            break;
+        }
+    }
+    for (; p < end; p += 16) {
+        if (const unsigned matches = matchesOf(p, byte); matches != 0) {
+            return std::min(p + firstMatch(matches), end);
+        }
+    }
+    return end;
+}
+
+// The last byte at or after `begin` and before `p` that is `byte`, or nullptr.
+inline const char* findLastByte(const char* begin, const char* p, char byte)
+{
+    while (p > begin) {
+        p -= 16;
+        if (const unsigned matches = matchesOf(p, byte); matches != 0) {
+            const char* const last = p + 31 - __builtin_clz(matches);
+            return last >= begin ? last : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// The first byte at or after `p` that is not a space; the block's line feed stops it.
+inline const char* skipSpaces(const char* p)
+{
+    while (true) {
+        if (const unsigned others = ~matchesOf(p, ' ') & allSixteen; others != 0) {
+            return p + firstMatch(others);
+        }
+        p += 16;
+    }
+}
+
+// The first byte at or after `p` that is ' ' or below: every blank and the line feed
+// are, and so are the control bytes that belong to words, which the caller tells apart.
+inline const char* findSpaceOrBelow(const char* p)
+{
+    while (true) {
+        if (const unsigned found = spacesOrBelowOf(p); found != 0) {
+            return p + firstMatch(found);
+        }
+        p += 16;
+    }
+}
+
+#elif defined(__ARM_NEON)
+
+// Four bits for each of the sixteen bytes, set where `equal` marks the byte.
+inline std::uint64_t nibblesOf(uint8x16_t equal)
+{
+    return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(equal), 4)), 0);
+}
+
+inline uint8x16_t loadSixteenBytes(const char* p)
+{
+    return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p));
+}
+
+inline std::uint64_t matchesOf(const char* p, char byte)
+{
+    return nibblesOf(vceqq_u8(loadSixteenBytes(p), vdupq_n_u8(static_cast<std::uint8_t>(byte))));
+}
+
+inline std::uint64_t spacesOrBelowOf(const char* p)
+{
+    return nibblesOf(vcleq_u8(loadSixteenBytes(p), vdupq_n_u8(' ')));
+}
+
+inline std::size_t firstMatch(std::uint64_t matches)
+{
+    return static_cast<std::size_t>(__builtin_ctzll(matches)) / 4;
+}
+
+inline const char* findByte(const char* p, const char* end, char byte)
+{
+    for (; p < end; p += 16) {
+        if (const std::uint64_t matches = matchesOf(p, byte); matches != 0) {
+            return std::min(p + firstMatch(matches), end);
+        }
+    }
+    return end;
+}
+
+inline const char* findLastByte(const char* begin, const char* p, char byte)
+{
+    while (p > begin) {
+        p -= 16;
+        if (const std::uint64_t matches = matchesOf(p, byte); matches != 0) {
+            const char* const last = p + (63 - __builtin_clzll(matches)) / 4;
+            return last >= begin ? last : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+inline const char* skipSpaces(const char* p)
+{
+    while (true) {
+        if (const std::uint64_t others = ~matchesOf(p, ' '); others != 0) {
+            return p + firstMatch(others);
+        }
+        p += 16;
+    }
+}
+
+inline const char* findSpaceOrBelow(const char* p)
+{
+    while (true) {
+        if (const std::uint64_t found = spacesOrBelowOf(p); found != 0) {
+            return p + firstMatch(found);
+        }
+        p += 16;
+    }
+}
+
+#else
+
+// The high bit of each of the eight bytes that is `byte`, and no other bit.
+inline std::uint64_t matchesOf(const char* p, char byte)
+{
+    constexpr std::uint64_t lowBits = eachByte * 0x7F;
+    const std::uint64_t difference =
+        loadEightBytes(p) ^ (eachByte * static_cast<unsigned char>(byte));
+    return ~(((difference & lowBits) + lowBits) | difference | lowBits);
+}
+
+inline const char* findByte(const char* p, const char* end, char byte)
+{
+    for (; p < end; p += 8) {
+        if (const std::uint64_t matches = matchesOf(p, byte); matches != 0) {
+            return std::min(p + firstMarkedByte(matches), end);
+        }
+    }
+    return end;
+}
+
+inline const char* findLastByte(const char* begin, const char* p, char byte)
+{
+    while (p > begin) {
+        p -= 8;
+        if (const std::uint64_t matches = matchesOf(p, byte); matches != 0) {
+            const char* const last = p + (63 - __builtin_clzll(matches)) / 8;
+            return last >= begin ? last : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+inline const char* skipSpaces(const char* p)
+{
+    while (true) {
+        if (const std::uint64_t others = loadEightBytes(p) ^ (eachByte * ' '); others != 0) {
+            return p + static_cast<std::size_t>(__builtin_ctzll(others)) / 8;
+        }
+        p += 8;
+    }
+}
+
+// Blanks and the line feed lie below '!': the lowest marked byte is the first such.
+inline const char* findSpaceOrBelow(const char* p)
+{
+    constexpr std::uint64_t highBits = eachByte * 0x80;
+    while (true) {
+        const std::uint64_t group = loadEightBytes(p);
+        if (const std::uint64_t belowBang = (group - eachByte * '!') & ~group & highBits;
+            belowBang != 0) {
+            return p + firstMarkedByte(belowBang);
+        }
+        p += 8;
+    }
+}
+
+#endif
+
+// ---- The block source ---------------------------------------------------------------
+
 inline std::string describeName(const std::string& filename)
 {
     return filename.empty() ? "(no file name)" : filename;
@@ -85,57 +316,111 @@ inline std::string systemReason(int error)
     return error != 0 ? std::strerror(error) : "unknown error";
 }
 
-// errno tells why the file could not be opened; a caller's errno survives a success.
-inline void openForReading(std::ifstream& inputfile, const std::string& filename)
-{
-    const int callersErrno = errno;
-    errno = 0;
-    inputfile.open(filename);
-    if (!inputfile.is_open()) {
-        throw STLFileError(describeName(filename) +
-                           ": cannot open the file: " + systemReason(errno));
+// The file, open for reading and closed when the scan ends or unwinds. A caller's
+// errno survives a successful open.
+class InputFile {
+public:
+    explicit InputFile(const std::string& filename)
+    {
+        const int callersErrno = errno;
+        descriptor_ = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_LARGEFILE);
+        if (descriptor_ < 0) {
+            throw STLFileError(describeName(filename) +
+                               ": cannot open the file: " + systemReason(errno));
+        }
+        struct stat64 status {};
+        regular_ = ::fstat64(descriptor_, &status) == 0 && S_ISREG(status.st_mode);
+        if (regular_) {
+            ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_SEQUENTIAL);
+        }
+        errno = callersErrno;
     }
-    errno = callersErrno;
+
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() { close(); }
+
+    int descriptor() const { return descriptor_; }
+    // A regular file can be read again, and its blocks are read full.
+    bool isRegular() const { return regular_; }
+
+    void close()
+    {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+            descriptor_ = -1;
+        }
+    }
+
+private:
+    int descriptor_ = -1;
+    bool regular_ = false;
+};
+
+inline std::uint64_t countLineFeeds(const char* p, const char* end)
+{
+    return static_cast<std::uint64_t>(std::count(p, end, '\n'));
 }
 
-// Reads the file in large blocks straight from its stream buffer. Each block is
-// followed by a line feed that is not part of the file, so that the loops over a
-// block's bytes need no end test of their own, and by seven more readable bytes
-// (stale after a short block), so that they may read eight bytes at a time. The
-// source also keeps the file's size and the facet count field of a binary STL
-// header, to recognise a binary file when the text never reaches its end line.
+// Reads the file into one buffer of a block's size. Each read adds to what the
+// reader kept from before, which moves to the front; the text in the buffer is
+// followed by a line feed that is not part of the file, so that the loops over it
+// need no end test of their own, and, like the space before it, by more readable
+// bytes (stale after a short read), so that they may read many bytes at a time.
+//
+// A regular file is read until the buffer is full; anything else (a pipe, a
+// terminal) in what each read gives, so that a line is acted on as soon as it has
+// arrived. Once a read has found the end, the source reads no more. The source also
+// keeps what the messages need: the count of lines, the size, and the facet count
+// field of a binary STL header, to recognise a binary file when the text never
+// reaches its end line.
 class BlockSource {
 public:
-    static constexpr std::size_t defaultBlockSize = std::size_t{1} << 16; // stays in cache
+    static constexpr std::size_t defaultBlockSize = std::size_t{1} << 20;
 
-    BlockSource(std::streambuf& file, std::string filename,
+    BlockSource(const InputFile& file, std::string filename,
                 std::size_t blockSize = defaultBlockSize)
         : file_(file)
         , filename_(std::move(filename))
-        , block_(new char[blockSize + padding]())
+        , buffer_(new char[padding + blockSize + padding]())
         , blockSize_(blockSize)
     {
     }
 
-    // The next block, with its line feed after it; empty at the end of the file.
-    std::string_view next()
+    // The text in the buffer after the next read: `kept`, which lies in the buffer,
+    // then what the read added. Empty when nothing was kept and nothing is left.
+    std::string_view next(std::string_view kept)
     {
-        std::streamsize count = 0;
-        const int callersErrno = errno;
-        try {
-            errno = 0;
-            count = file_.sgetn(block_.get(), static_cast<std::streamsize>(blockSize_));
-        } catch (const std::ios_base::failure&) {
-            throw STLFileError(describeName(filename_) +
-                               ": cannot read the file: " + systemReason(errno));
+        char* const front = buffer_.get() + padding;
+        if (atEnd_ && kept.empty()) {
+            return {};
         }
-        errno = callersErrno;
-        const std::string_view block(block_.get(),
-                                     static_cast<std::size_t>(std::max<std::streamsize>(count, 0)));
-        block_[block.size()] = '\n';
-        noteBinaryCountField(block);
-        size_ += block.size();
-        return block;
+        if (!kept.empty()) {
+            std::memmove(front, kept.data(), kept.size());
+        }
+        std::size_t count = kept.size();
+        while (!atEnd_ && count < blockSize_) {
+            count += readSome(front + count, blockSize_ - count);
+            if (!file_.isRegular()) {
+                break;
+            }
+        }
+        front[count] = '\n';
+        noteRead(std::string_view(front + kept.size(), count - kept.size()));
+        return {front, count};
+    }
+
+    // Whether a read has found the end of the file.
+    bool atEnd() const { return atEnd_; }
+
+    std::uint64_t size() const { return size_; }
+
+    // The lines of what has been read: the last needs no line feed. A regular file
+    // is read again for the count, which only a failure asks for.
+    std::uint64_t lineCount() const
+    {
+        const std::uint64_t lineFeeds = file_.isRegular() ? countLineFeedsAgain() : lineFeeds_;
+        return size_ == 0 ? 0 : lineFeeds + (endsWithLineFeed_ ? 0 : 1);
     }
 
     // A binary STL file is an 80-byte header, a 32-bit little-endian facet count
@@ -152,6 +437,59 @@ public:
     }
 
 private:
+    static constexpr std::size_t padding = 64; // the line feed, and the searches' overrun
+
+    std::size_t readSome(char* into, std::size_t wanted)
+    {
+        const int callersErrno = errno;
+        while (true) {
+            const ssize_t got = ::read(file_.descriptor(), into, wanted);
+            if (got > 0) {
+                errno = callersErrno;
+                return static_cast<std::size_t>(got);
+            }
+            if (got == 0) {
+                atEnd_ = true;
+                errno = callersErrno;
+                return 0;
+            }
+            if (errno != EINTR) {
+                throw STLFileError(describeName(filename_) +
+                                   ": cannot read the file: " + systemReason(errno));
+            }
+        }
+    }
+
+    std::uint64_t countLineFeedsAgain() const
+    {
+        std::vector<char> block(blockSize_);
+        std::uint64_t lineFeeds = 0;
+        for (std::uint64_t offset = 0; offset < size_;) {
+            const auto wanted =
+                static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size_ - offset));
+            const ssize_t got =
+                ::pread64(file_.descriptor(), block.data(), wanted, static_cast<off64_t>(offset));
+            if (got <= 0) {
+                break;
+            }
+            lineFeeds += countLineFeeds(block.data(), block.data() + got);
+            offset += static_cast<std::uint64_t>(got);
+        }
+        return lineFeeds;
+    }
+
+    void noteRead(std::string_view added)
+    {
+        noteBinaryCountField(added);
+        size_ += added.size();
+        if (!added.empty()) {
+            endsWithLineFeed_ = added.back() == '\n';
+            if (!file_.isRegular()) {
+                lineFeeds_ += countLineFeeds(added.data(), added.data() + added.size());
+            }
+        }
+    }
+
     void noteBinaryCountField(std::string_view block)
     {
         constexpr std::uint64_t fieldStart = 80;
@@ -163,12 +501,14 @@ private:
         }
     }
 
-    std::streambuf& file_;
+    const InputFile& file_;
     std::string filename_;
-    static constexpr std::size_t padding = 8; // the line feed after a block, and 7 more
-    std::unique_ptr<char[]> block_;
+    std::unique_ptr<char[]> buffer_;
     std::size_t blockSize_;
+    bool atEnd_ = false;
     std::uint64_t size_ = 0;
+    std::uint64_t lineFeeds_ = 0;
+    bool endsWithLineFeed_ = false;
     std::array<unsigned char, 4> countField_{};
 };
 
@@ -197,37 +537,48 @@ public:
     explicit LineWords(BlockSource& source)
         : source_(source)
     {
-        lineNumber_ = refill() ? 1 : 0;
+        hasLine_ = refill();
     }
 
     // Whether the file has a first line at all.
-    bool hasLine() const { return lineNumber_ > 0; }
+    bool hasLine() const { return hasLine_; }
 
     // Moves past the rest of the current line; false when no further line begins.
     bool nextLine()
     {
-        if (knownLineFeed_ != nullptr) {
-            pos_ = knownLineFeed_;
-            knownLineFeed_ = nullptr;
-        }
-        // Most lines are read to their last word, which leaves the line feed next.
-        while (*pos_ != '\n' || pos_ == end_) {
-            const void* lineFeed = std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_));
-            if (lineFeed != nullptr) {
-                pos_ = static_cast<const char*>(lineFeed);
-                break;
-            }
+        while ((pos_ = findByte(pos_, end_, '\n')) == end_) {
             if (!refill()) {
                 return false;
             }
         }
         ++pos_;
-        if (pos_ == end_ && !refill()) {
-            return false;
-        }
-        ++lineNumber_;
-        return true;
+        return pos_ != end_ || refill();
     }
+
+    // From the start of a line, moves to the start of the first line that holds
+    // `byte`, reading on while the buffer's lines lack it, or stays on a line that
+    // runs on past the buffer. Every line passed over lacks the byte.
+    void skipToLineThatMayHold(char byte)
+    {
+        while (true) {
+            if (const char* const found = findByte(pos_, end_, byte); found != end_) {
+                const char* const lastLineFeed = findLastByte(pos_, found, '\n');
+                pos_ = lastLineFeed != nullptr ? lastLineFeed + 1 : pos_;
+                return;
+            }
+            if (!linesEndInBuffer_) {
+                return;
+            }
+            pos_ = end_;
+            if (!refill()) {
+                return;
+            }
+        }
+    }
+
+    // Whether the current line ends in the buffer: then its words stay where they
+    // are until the next line is read.
+    bool wordsStayUntilNextLine() const { return linesEndInBuffer_; }
 
     // The next word of the line, or nothing when the line has no further word. Of a
     // word that runs on into later blocks only the first `keep` bytes are kept.
@@ -239,38 +590,24 @@ public:
         return scanWord(keep);
     }
 
-    // False when the rest of the line, found whole in the block, does not hold `text`;
-    // a line that runs on past the block may hold it. Nothing is read, but the line
-    // feed found is remembered for nextLine.
-    bool noteLineEndAndMayHold(std::string_view text)
-    {
-        const auto* lineFeed = static_cast<const char*>(
-            std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
-        if (lineFeed == nullptr) {
-            return true;
-        }
-        knownLineFeed_ = lineFeed;
-        const std::string_view rest(pos_, static_cast<std::size_t>(lineFeed - pos_));
-        // Search for the last byte, which is rare in lines of numbers ('p' of "endloop").
-        for (std::size_t at = rest.find(text.back()); at != std::string_view::npos;
-             at = rest.find(text.back(), at + 1)) {
-            if (at + 1 >= text.size() && rest.substr(at + 1 - text.size(), text.size()) == text) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    std::uint64_t lineNumber() const { return lineNumber_; }
-
 private:
+    // Reads on when the cursor has reached the end of the buffer's whole lines. The
+    // line begun after them is kept, so that lines shorter than the buffer always lie
+    // whole in it, and only a longer one is read in parts, its words gathered.
     bool refill()
     {
-        knownLineFeed_ = nullptr;
-        const std::string_view block = source_.next();
-        pos_ = block.data();
-        end_ = block.data() + block.size();
-        return !block.empty();
+        const std::string_view text =
+            source_.next(std::string_view(end_, static_cast<std::size_t>(textEnd_ - end_)));
+        if (text.empty()) {
+            return false;
+        }
+        pos_ = text.data();
+        textEnd_ = text.data() + text.size();
+        const char* const lastLineFeed =
+            source_.atEnd() ? nullptr : findLastByte(pos_, textEnd_, '\n');
+        end_ = lastLineFeed != nullptr ? lastLineFeed + 1 : textEnd_;
+        linesEndInBuffer_ = lastLineFeed != nullptr || source_.atEnd();
+        return true;
     }
 
     bool skipBlanks()
@@ -314,39 +651,22 @@ private:
         return spill_;
     }
 
-    // The loops below take a local cursor, which the compiler keeps in a register;
-    // through the member it would be stored for every byte, as bytes may alias it.
-    // Runs of blanks, such as indentation, go eight at a time while they are spaces.
+    // Runs of blanks, such as indentation, go many at a time while they are spaces.
     static const char* skipBlankBytes(const char* p)
     {
-        while (true) {
-            const std::uint64_t otherThanSpace = loadEightBytes(p) ^ (eachByte * ' ');
-            if (otherThanSpace != 0) {
-                p += static_cast<std::size_t>(__builtin_ctzll(otherThanSpace)) / 8;
-                break;
-            }
-            p += sizeof otherThanSpace;
-        }
+        p = skipSpaces(p);
         while (classOf(*p) == ByteClass::blank) {
             ++p;
         }
         return p;
     }
 
-    // Word bytes go eight at a time: blanks and the line feed lie below '!', so a
-    // group with no byte below '!' holds word bytes only. The block's padding makes
-    // the eight bytes after any position up to its end readable.
+    // Word bytes go many at a time: blanks and the line feed lie at or below ' ', and
+    // the block's line feed and padding end every search.
     static const char* skipWordBytes(const char* p)
     {
-        constexpr std::uint64_t highBits = eachByte * 0x80;
         while (true) {
-            const std::uint64_t group = loadEightBytes(p);
-            const std::uint64_t belowBang = (group - eachByte * '!') & ~group & highBits;
-            if (belowBang == 0) {
-                p += sizeof group;
-                continue;
-            }
-            p += firstMarkedByte(belowBang);
+            p = findSpaceOrBelow(p);
             if (classOf(*p) != ByteClass::word) {
                 return p;
             }
@@ -356,10 +676,11 @@ private:
 
     BlockSource& source_;
     const char* pos_ = nullptr;
-    const char* end_ = nullptr;
-    const char* knownLineFeed_ = nullptr; // the current line's line feed, once found
+    const char* end_ = nullptr;     // the end of the whole lines in the buffer
+    const char* textEnd_ = nullptr; // the end of the text in the buffer
+    bool linesEndInBuffer_ = false;
     std::string spill_;
-    std::uint64_t lineNumber_ = 0;
+    bool hasLine_ = false;
 };
 
 // ---- Keywords and the token ---------------------------------------------------------
@@ -387,42 +708,67 @@ constexpr Keyword keywordOf(std::string_view word)
 }
 
 // The current word. A word read for its keyword alone is kept as its kind, with an
-// empty text; only a word read whole, because it may have to be converted, is
-// copied, into a small inline buffer when it fits there. Like a std::string, the
-// copy is followed by a NUL byte.
+// empty text. A word read whole, because it may have to be converted, keeps its text:
+// as a view while it stays where it is until the next line is read (which is the
+// longest it is needed), else as a copy, in a small inline buffer when it fits there.
+// The text is followed by a byte that cannot continue a number: the blank or line
+// feed after the word, or a NUL after a copy.
 class Token {
 public:
+    Token() = default;
+    Token(const Token&) = delete;
+    Token& operator=(const Token&) = delete;
+    ~Token() = default;
+
     bool is(Keyword candidate) const { return keyword_ == candidate; }
     Keyword keyword() const { return keyword_; }
-
-    std::string_view text() const
-    {
-        return length_ < shortWord_.size() ? std::string_view(shortWord_.data(), length_)
-                                           : std::string_view(longWord_);
-    }
+    std::string_view text() const { return text_; }
 
     void setKeyword(std::string_view word)
     {
         keyword_ = keywordOf(word);
-        length_ = 0;
-        shortWord_[0] = '\0';
+        text_ = std::string_view("", 0);
     }
 
-    void setWhole(std::string_view word)
+    void setWhole(std::string_view word, bool staysUntilNextLine)
     {
         keyword_ = keywordOf(word);
-        length_ = word.size();
-        if (word.size() < shortWord_.size()) {
-            std::memcpy(shortWord_.data(), word.data(), word.size());
+        if (staysUntilNextLine) {
+            text_ = word;
+        } else if (word.size() < shortWord_.size()) {
+            copyShortWord(shortWord_.data(), word);
             shortWord_[word.size()] = '\0';
+            text_ = std::string_view(shortWord_.data(), word.size());
         } else {
             longWord_.assign(word);
+            text_ = longWord_;
         }
     }
 
 private:
+    // Two overlapping copies of a fixed size, which compile to a few moves.
+    static void copyShortWord(char* to, std::string_view word)
+    {
+        const char* const from = word.data();
+        const std::size_t size = word.size();
+        if (size >= 16) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + size - 16, from + size - 16, 16);
+        } else if (size >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + size - 8, from + size - 8, 8);
+        } else if (size >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + size - 4, from + size - 4, 4);
+        } else {
+            for (std::size_t i = 0; i < size; ++i) {
+                to[i] = from[i];
+            }
+        }
+    }
+
     Keyword keyword_ = Keyword::other;
-    std::size_t length_ = 0;
+    std::string_view text_ = std::string_view("", 0);
     std::array<char, 32> shortWord_{};
     std::string longWord_;
 };
@@ -471,7 +817,7 @@ struct PlainDecimal {
     int exponent = 0;
 };
 
-// `word` is followed by a NUL byte, which ends every loop below.
+// `word` is followed by a byte that cannot continue a number, which ends every loop.
 inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
 {
     const char* p = word.data();
@@ -533,25 +879,30 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
 }
 
 // The form exporters write with printf's %e, the whole word:
-//   ["-"] digit "." 6 digits ("e" | "E") ("+" | "-") 2 digits
+//   ["-"] digit "." 6 digits ("e" | "E") ("+" | "-") 2 or 3 digits
 // Its seven digits are read at once, as the eight characters "0d" and the six
 // decimals, and scaled exactly.
 inline bool convertExporterForm(std::string_view word, double& value)
 {
-    constexpr std::size_t length = 12;
     const bool negative = !word.empty() && word.front() == '-';
     const char* const p = word.data() + (negative ? 1 : 0);
-    if (word.size() != length + (negative ? 1 : 0) || p[1] != '.' || (p[8] != 'e' && p[8] != 'E') ||
-        (p[9] != '-' && p[9] != '+') || !isDigit(p[10]) || !isDigit(p[11])) {
+    const std::size_t size = word.size() - (negative ? 1 : 0);
+    if (size != 12 && size != 13) {
         return false;
     }
     std::uint64_t group = loadEightBytes(p);
+    const bool pointSecond = (group >> 8 & 0xFF) == '.';
     // The leading digit moves to the point's place, and a zero comes before it.
     group = (group & 0xFFFFFFFFFFFF0000) | (group & 0xFF) << 8 | '0';
-    if (!areEightDigits(group)) {
+    const bool twoExponentDigits = size == 12;
+    if (!pointSecond || !areEightDigits(group) || (p[8] | 0x20) != 'e' ||
+        (p[9] != '-' && p[9] != '+') || !isDigit(p[10]) || !isDigit(p[11]) ||
+        (!twoExponentDigits && !isDigit(p[12]))) {
         return false;
     }
-    const auto written = static_cast<int>(digitValue(p[10]) * 10 + digitValue(p[11]));
+    const unsigned twoDigits = digitValue(p[10]) * 10 + digitValue(p[11]);
+    const auto written =
+        static_cast<int>(twoExponentDigits ? twoDigits : twoDigits * 10 + digitValue(p[12]));
     const int exponent = (p[9] == '-' ? -written : written) - 6;
     return scaleExactly(negative, valueOfEightDigits(group), exponent, value);
 }
@@ -563,21 +914,15 @@ inline bool isSafelyNormal(double value)
     return std::isfinite(value) && std::fabs(value) > std::numeric_limits<double>::min();
 }
 
-// A normal component as std::stod converts it, bit for bit, in exact fast paths:
-// - the exporters' form above;
-// - another plain decimal, scaled exactly when it can be;
-// - otherwise std::from_chars, correctly rounded like strtod, when its result is
-//   finite and above the smallest normal double, or a zero written as zero: there
-//   strtod reports no range error.
-// Everything else, including every failure, is left to std::stod itself; a token
-// that holds a keyword has an empty text, which std::stod refuses as a non-number.
-// `word` is followed by a NUL byte, as a std::string and a Token's text are.
-inline double toDouble(std::string_view word)
+// Every form but the exporters': a plain decimal scaled exactly when it can be, else
+// converted by std::from_chars, correctly rounded like strtod, when its result is
+// finite and above the smallest normal double, or a zero written as zero: there
+// strtod reports no range error. Everything else, including every failure, is left
+// to std::stod itself; a token that holds a keyword has an empty text, which
+// std::stod refuses as a non-number.
+inline double convertOtherForms(std::string_view word)
 {
     double value = 0;
-    if (convertExporterForm(word, value)) {
-        return value;
-    }
     PlainDecimal number;
     if (doubleOperationsRoundOnce && parsePlainDecimal(word, number)) {
         if (scaleExactly(number.negative, number.mantissa, number.exponent, value)) {
@@ -590,6 +935,17 @@ inline double toDouble(std::string_view word)
         }
     }
     return std::stod(std::string(word));
+}
+
+// A normal component as std::stod converts it, bit for bit. `word` is a token's
+// text, followed by a byte that cannot continue a number.
+inline double toDouble(std::string_view word)
+{
+    double value = 0;
+    if (convertExporterForm(word, value)) {
+        return value;
+    }
+    return convertOtherForms(word);
 }
 
 // Strict comparisons on purpose: an equal value, -0 against 0, or a NaN never
@@ -616,20 +972,24 @@ inline void countFacet(std::int32_t& numFacet, const std::string& filename)
 
 // ---- Messages -----------------------------------------------------------------------
 
-inline STLFileError endedEarly(const std::string& filename, const LineWords& lineStream,
-                               const BlockSource& source)
+inline STLFileError endedEarly(const std::string& filename, const BlockSource& source)
 {
     const std::string name = describeName(filename);
     if (source.hasBinarySize()) {
         return STLFileError(name +
                             ": the file looks like a binary STL file; only ASCII STL is read");
     }
-    if (!lineStream.hasLine()) {
+    if (source.size() == 0) {
         return STLFileError(name + ": the file is empty");
     }
-    return STLFileError(name + ": the file ends at line " +
-                        std::to_string(lineStream.lineNumber()) + " before its \"endsolid\" line");
+    return STLFileError(name + ": the file ends at line " + std::to_string(source.lineCount()) +
+                        " before its \"endsolid\" line");
 }
+
+// Tells the reader's second constructor its block size; only tests need another.
+struct BlockSize {
+    std::size_t bytes = BlockSource::defaultBlockSize;
+};
 
 } // namespace readstl::detail
 
@@ -638,11 +998,15 @@ inline STLFileError endedEarly(const std::string& filename, const LineWords& lin
 class ReadSTL {
 public:
     explicit ReadSTL(std::string filename)
+        : ReadSTL(std::move(filename), readstl::detail::BlockSize{})
+    {
+    }
+
+    ReadSTL(std::string filename, readstl::detail::BlockSize blockSize)
     {
         using namespace readstl::detail;
-        std::ifstream inputfile;
-        openForReading(inputfile, filename);
-        BlockSource source(*inputfile.rdbuf(), filename);
+        InputFile inputfile(filename);
+        BlockSource source(inputfile, filename, blockSize.bytes);
         LineWords lineStream(source);
         Token token;
 
@@ -654,13 +1018,16 @@ public:
         };
         const auto readWhole = [&] {
             if (const auto word = lineStream.nextWord()) {
-                token.setWhole(*word);
+                token.setWhole(*word, lineStream.wordsStayUntilNextLine());
+            }
+        };
+        const auto nextLineOrThrow = [&] {
+            if (!lineStream.nextLine()) {
+                throw endedEarly(filename, source);
             }
         };
         const auto nextLineKeywordOrThrow = [&] {
-            if (!lineStream.nextLine()) {
-                throw endedEarly(filename, lineStream, source);
-            }
+            nextLineOrThrow();
             readKeyword();
         };
         const auto readComponent = [&] {
@@ -669,7 +1036,7 @@ public:
         };
 
         if (!lineStream.hasLine()) {
-            throw endedEarly(filename, lineStream, source);
+            throw endedEarly(filename, source);
         }
         readKeyword(); // the header's first word, tested only if the next line is blank
 
@@ -685,11 +1052,12 @@ public:
                     nextLineKeywordOrThrow();
                     if (token.is(Keyword::outer)) {
                         do {
-                            nextLineKeywordOrThrow();
-                            // Of the three words after "vertex" only whether the last is
-                            // "endloop" matters, and it can be only if the line holds it.
-                            if (token.is(Keyword::vertex) &&
-                                lineStream.noteLineEndAndMayHold("endloop")) {
+                            nextLineOrThrow();
+                            // Only a line that holds "endloop", and so its 'p', can end
+                            // the loop block: the token never is "endloop" inside it.
+                            lineStream.skipToLineThatMayHold('p');
+                            readKeyword();
+                            if (token.is(Keyword::vertex)) {
                                 readKeyword();
                                 readKeyword();
                                 readKeyword();

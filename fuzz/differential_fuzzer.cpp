@@ -7,14 +7,14 @@
 #include "TestSupport.hpp"
 #include "reference/ReferenceSTL.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
+#include <string_view>
 
 namespace {
 
@@ -34,12 +34,14 @@ struct Outcome {
     }
 };
 
-template <typename Reader, typename EndOfInput>
-Outcome scan(const std::string& filename)
+// Reads with `read`, which returns the reader; an end-of-input message goes to
+// `message`.
+template <typename EndOfInput, typename Read>
+Outcome scan(Read read, std::string* message = nullptr)
 {
     Outcome outcome;
     try {
-        const Reader reader(filename);
+        const auto reader = read();
         outcome.facets = reader.getNumFacets();
         outcome.extentBits = {bitsOf(reader.getXmin()), bitsOf(reader.getXmax()),
                               bitsOf(reader.getYmin()), bitsOf(reader.getYmax()),
@@ -48,8 +50,11 @@ Outcome scan(const std::string& filename)
         outcome.failure = Failure::invalidArgument;
     } catch (const std::out_of_range&) {
         outcome.failure = Failure::outOfRange;
-    } catch (const EndOfInput&) {
+    } catch (const EndOfInput& error) {
         outcome.failure = Failure::endOfInput;
+        if (message != nullptr) {
+            *message = error.what();
+        }
     } catch (const std::overflow_error&) {
         outcome.failure = Failure::overflow;
     } catch (...) {
@@ -98,21 +103,32 @@ void checkConversion(const std::string& text)
     }
 }
 
-// The inputs live in a memory file that both readers open by name.
-struct MemoryFile {
-    int fd = memfd_create("stl-fuzz-input", 0);
-    std::string name = "/proc/self/fd/" + std::to_string(fd);
-};
+// The end-of-input message names the file's last line: the line feeds, and one more
+// for a last line without one.
+void checkLineNumber(const std::string& message, const std::uint8_t* data, std::size_t size)
+{
+    const std::string prefix = "ends at line ";
+    const std::size_t at = message.find(prefix);
+    if (at == std::string::npos) {
+        return;
+    }
+    const auto lineFeeds = static_cast<std::size_t>(std::count(data, data + size, '\n'));
+    const std::size_t lines = lineFeeds + (size > 0 && data[size - 1] != '\n' ? 1 : 0);
+    if (std::stoull(message.substr(at + prefix.size())) != lines) {
+        std::fprintf(stderr, "\"%s\" but the file has %zu lines\n", message.c_str(), lines);
+        std::abort();
+    }
+}
 
+// The inputs live in a memory file that both readers open by name.
 const std::string& setInput(const std::uint8_t* data, std::size_t size)
 {
-    static const MemoryFile file;
-    if (file.fd < 0 || ftruncate(file.fd, 0) != 0 ||
-        pwrite(file.fd, data, size, 0) != static_cast<ssize_t>(size)) {
+    static const testsupport::MemoryFile file;
+    if (!file.hold(std::string_view(reinterpret_cast<const char*>(data), size))) {
         std::perror("memory file");
         std::abort();
     }
-    return file.name;
+    return file.name();
 }
 
 } // namespace
@@ -120,12 +136,22 @@ const std::string& setInput(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string& filename = setInput(data, size);
-    const Outcome fast = scan<ReadSTL, STLFileError>(filename);
-    const Outcome reference = scan<ReferenceSTL, ReferenceEndOfInput>(filename);
-    if (!(fast == reference)) {
-        print("ReadSTL  ", fast);
-        print("reference", reference);
-        std::abort();
+    const Outcome reference = scan<ReferenceEndOfInput>([&] { return ReferenceSTL(filename); });
+    // The default blocks, and small ones that put block ends inside lines, words and
+    // crossed loop blocks; the input's last byte picks the size.
+    const std::size_t smallBlock = size > 0 ? 1 + data[size - 1] % 64 : 1;
+    for (const std::size_t blockSize :
+         {readstl::detail::BlockSource::defaultBlockSize, smallBlock}) {
+        std::string message;
+        const Outcome fast = scan<STLFileError>(
+            [&] { return ReadSTL(filename, readstl::detail::BlockSize{blockSize}); }, &message);
+        if (!(fast == reference)) {
+            std::fprintf(stderr, "block size %zu\n", blockSize);
+            print("ReadSTL  ", fast);
+            print("reference", reference);
+            std::abort();
+        }
+        checkLineNumber(message, data, size);
     }
 
     constexpr std::size_t splitLimit = 1 << 16;

@@ -5,13 +5,16 @@
 
 #include "ReadSTL.hpp"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
@@ -83,7 +86,39 @@ inline Conversion convertedByReader(const std::string& word)
     return conversionBy([](const std::string& w) { return readstl::detail::toDouble(w); }, word);
 }
 
-// ---- Lines and words ----------------------------------------------------------------
+// ---- Files and lines ----------------------------------------------------------------
+
+// A file that lives in memory, which the reader opens by its name like any other.
+class MemoryFile {
+public:
+    MemoryFile()
+        : descriptor_(memfd_create("stlreport-test", MFD_CLOEXEC))
+        , name_("/proc/self/fd/" + std::to_string(descriptor_))
+    {
+    }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    ~MemoryFile()
+    {
+        if (descriptor_ >= 0) {
+            close(descriptor_);
+        }
+    }
+
+    // Makes `bytes` the whole file; false, with errno set, when the system refuses.
+    bool hold(std::string_view bytes) const
+    {
+        return descriptor_ >= 0 && ftruncate(descriptor_, 0) == 0 &&
+               pwrite(descriptor_, bytes.data(), bytes.size(), 0) ==
+                   static_cast<ssize_t>(bytes.size());
+    }
+
+    const std::string& name() const { return name_; }
+
+private:
+    int descriptor_;
+    std::string name_;
+};
 
 // The reader's line and word splitter over `text`, read in blocks of `blockSize` bytes.
 // Tests and fuzzer reach the block source only through this class, so that where the
@@ -91,8 +126,8 @@ inline Conversion convertedByReader(const std::string& word)
 class TextInBlocks {
 public:
     TextInBlocks(const std::string& text, std::size_t blockSize)
-        : buffer_(text)
-        , source_(buffer_, "text", blockSize)
+        : input_(nameOfFileHolding(file_, text))
+        , source_(input_, "text", blockSize)
         , lineWords_(source_)
     {
     }
@@ -103,7 +138,17 @@ public:
     readstl::detail::LineWords& lineWords() { return lineWords_; }
 
 private:
-    std::stringbuf buffer_;
+    static const std::string& nameOfFileHolding(const MemoryFile& file, const std::string& text)
+    {
+        if (!file.hold(text)) {
+            throw std::runtime_error("no memory file for the text: " +
+                                     readstl::detail::systemReason(errno));
+        }
+        return file.name();
+    }
+
+    MemoryFile file_; // first, as the members after it read it
+    readstl::detail::InputFile input_;
     readstl::detail::BlockSource source_;
     readstl::detail::LineWords lineWords_;
 };
@@ -111,7 +156,8 @@ private:
 using Lines = std::vector<std::vector<std::string>>;
 
 // Every line of `text` with its words, as the reader splits them at `blockSize`; each
-// word passes through a Token as the reader keeps it. A used-up line that yields
+// word passes through a Token as the reader keeps it, as a view while the line stays
+// in the buffer, else as a copy. A used-up line that yields
 // another word, or a token that loses its word when the block is refilled, adds a
 // marked word that no plain reading of the text can have, since it holds blanks.
 inline Lines splitInBlocks(const std::string& text, std::size_t blockSize)
@@ -126,7 +172,7 @@ inline Lines splitInBlocks(const std::string& text, std::size_t blockSize)
         auto& words = lines.emplace_back();
         readstl::detail::Token token;
         while (const auto word = lineWords.nextWord()) {
-            token.setWhole(*word);
+            token.setWhole(*word, lineWords.wordsStayUntilNextLine());
             words.emplace_back(token.text());
         }
         const bool foundAnotherWord = lineWords.nextWord().has_value();
@@ -141,7 +187,7 @@ inline Lines splitInBlocks(const std::string& text, std::size_t blockSize)
     return lines;
 }
 
-// ---- Files and reports --------------------------------------------------------------
+// ---- Facets and reports -------------------------------------------------------------
 
 // One facet with the given normal, on seven lines, indented as exporters indent it.
 inline std::string facet(const std::string& normal)
