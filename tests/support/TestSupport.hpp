@@ -121,8 +121,8 @@ private:
 };
 
 // The reader's line and word splitter over `text`, read in blocks of `blockSize` bytes.
-// Tests and fuzzer reach the block source only through this class, so that where the
-// source reads from may change here alone.
+// Tests and fuzzer build the block source only here, so that a change in how it reads
+// changes this class alone.
 class TextInBlocks {
 public:
     TextInBlocks(const std::string& text, std::size_t blockSize)
@@ -155,11 +155,11 @@ private:
 
 using Lines = std::vector<std::vector<std::string>>;
 
-// Every line of `text` with its words, as the reader splits them at `blockSize`; each
-// word passes through a Token as the reader keeps it, as a view while the line stays
-// in the buffer, else as a copy. A used-up line that yields
-// another word, or a token that loses its word when the block is refilled, adds a
-// marked word that no plain reading of the text can have, since it holds blanks.
+// Every line of `text` with its words, as the reader splits them at `blockSize`. Each
+// word passes through a Token as the reader keeps it: a view while the line stays in
+// the buffer, else a copy. A used-up line that yields another word, or a token whose
+// word has changed by the end of its line, adds a marked word that no plain reading
+// of the text can have, since it holds blanks.
 inline Lines splitInBlocks(const std::string& text, std::size_t blockSize)
 {
     TextInBlocks input(text, blockSize);
