@@ -116,10 +116,14 @@ inline std::size_t firstMatch(unsigned matches)
 
 inline constexpr unsigned allSixteen = 0xFFFF;
 
-// The first byte at or after `p` and before `end` that is `byte`, or `end`. Long
-// searches go 64 bytes at a time.
+// The first byte at or after `p` and before `end` that is `byte`, or `end`. Near
+// bytes are found in one step, far ones 64 bytes at a time.
 inline const char* findByte(const char* p, const char* end, char byte)
 {
+    if (const unsigned matches = matchesOf(p, byte); matches != 0) {
+        return std::min(p + firstMatch(matches), end);
+    }
+    p += 16;
     const __m128i wanted = _mm_set1_epi8(byte);
     for (; end - p >= 64; p += 64) {
         const __m128i any =
@@ -330,6 +334,7 @@ public:
         }
         struct stat64 status {};
         regular_ = ::fstat64(descriptor_, &status) == 0 && S_ISREG(status.st_mode);
+        size_ = regular_ ? static_cast<std::uint64_t>(status.st_size) : 0;
         if (regular_) {
             ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_SEQUENTIAL);
         }
@@ -343,6 +348,8 @@ public:
     int descriptor() const { return descriptor_; }
     // A regular file can be read again, and its blocks are read full.
     bool isRegular() const { return regular_; }
+    // The size of a regular file when it was opened.
+    std::uint64_t size() const { return size_; }
 
     void close()
     {
@@ -355,6 +362,7 @@ public:
 private:
     int descriptor_ = -1;
     bool regular_ = false;
+    std::uint64_t size_ = 0;
 };
 
 inline std::uint64_t countLineFeeds(const char* p, const char* end)
@@ -382,8 +390,8 @@ public:
                 std::size_t blockSize = defaultBlockSize)
         : file_(file)
         , filename_(std::move(filename))
-        , buffer_(new char[padding + blockSize + padding]())
-        , blockSize_(blockSize)
+        , blockSize_(fittedBlockSize(file, blockSize))
+        , buffer_(new char[padding + blockSize_ + padding]())
     {
     }
 
@@ -438,6 +446,14 @@ public:
 
 private:
     static constexpr std::size_t padding = 64; // the line feed, and the searches' overrun
+
+    // A small regular file needs no more than its size, and one byte to find its end.
+    static std::size_t fittedBlockSize(const InputFile& file, std::size_t blockSize)
+    {
+        return file.isRegular() && file.size() < blockSize
+                   ? static_cast<std::size_t>(file.size()) + 1
+                   : blockSize;
+    }
 
     std::size_t readSome(char* into, std::size_t wanted)
     {
@@ -503,8 +519,8 @@ private:
 
     const InputFile& file_;
     std::string filename_;
-    std::unique_ptr<char[]> buffer_;
     std::size_t blockSize_;
+    std::unique_ptr<char[]> buffer_;
     bool atEnd_ = false;
     std::uint64_t size_ = 0;
     std::uint64_t lineFeeds_ = 0;
@@ -544,8 +560,12 @@ public:
     bool hasLine() const { return hasLine_; }
 
     // Moves past the rest of the current line; false when no further line begins.
-    bool nextLine()
+    [[gnu::always_inline]] bool nextLine()
     {
+        if (const char* const lineFeed = findByte(pos_, end_, '\n'); lineFeed + 1 < end_) {
+            pos_ = lineFeed + 1;
+            return true;
+        }
         while ((pos_ = findByte(pos_, end_, '\n')) == end_) {
             if (!refill()) {
                 return false;
@@ -558,7 +578,7 @@ public:
     // From the start of a line, moves to the start of the first line that holds
     // `byte`, reading on while the buffer's lines lack it, or stays on a line that
     // runs on past the buffer. Every line passed over lacks the byte.
-    void skipToLineThatMayHold(char byte)
+    [[gnu::always_inline]] void skipToLineThatMayHold(char byte)
     {
         while (true) {
             if (const char* const found = findByte(pos_, end_, byte); found != end_) {
@@ -576,21 +596,85 @@ public:
         }
     }
 
+    // Passes over the rest of a facet when it is the usual one: on the next lines
+    // "outer", lines without a 'p', "endloop", then "endfacet", each the first word
+    // of its line, all in the buffer. That is what the facet's loops would do with
+    // those lines, at a fraction of the cost; the cursor is then past "endfacet".
+    // False, with nothing moved, for any other facet.
+    bool passUsualFacetRest()
+    {
+        if (!linesEndInBuffer_) {
+            return false;
+        }
+        const char* const outer = firstWordOfNextLine(pos_);
+        if (outer == nullptr || !isWordAt(outer, "outer")) {
+            return false;
+        }
+        const char* const loopLines = lineAfter(outer);
+        if (loopLines == nullptr) {
+            return false;
+        }
+        const char* const found = findByte(loopLines, end_, 'p');
+        if (found == end_) {
+            return false;
+        }
+        const char* const lastLineFeed = findLastByte(loopLines, found, '\n');
+        const char* const endloop =
+            skipBlankBytes(lastLineFeed != nullptr ? lastLineFeed + 1 : loopLines);
+        if (!isWordAt(endloop, "endloop")) {
+            return false;
+        }
+        const char* const endfacet = firstWordOfNextLine(endloop);
+        if (endfacet == nullptr || !isWordAt(endfacet, "endfacet")) {
+            return false;
+        }
+        pos_ = endfacet + std::string_view("endfacet").size();
+        return true;
+    }
+
     // Whether the current line ends in the buffer: then its words stay where they
     // are until the next line is read.
     bool wordsStayUntilNextLine() const { return linesEndInBuffer_; }
 
     // The next word of the line, or nothing when the line has no further word. Of a
     // word that runs on into later blocks only the first `keep` bytes are kept.
-    std::optional<std::string_view> nextWord(std::size_t keep = wholeWord)
+    [[gnu::always_inline]] std::optional<std::string_view> nextWord(std::size_t keep = wholeWord)
     {
-        if (!skipBlanks()) {
+        const char* const start = skipBlankBytes(pos_);
+        // A word byte is followed by a word's end, a line feed by itself.
+        const char* const stop = skipWordBytes(start);
+        if (stop == end_) {
+            pos_ = start;
+            return nextWordAcrossBlocks(keep);
+        }
+        pos_ = stop;
+        if (stop == start) {
             return std::nullopt;
         }
-        return scanWord(keep);
+        return std::string_view(start, static_cast<std::size_t>(stop - start));
     }
 
 private:
+    // The start of the line after the one at `p`, when it begins in the buffer.
+    const char* lineAfter(const char* p) const
+    {
+        const char* const next = findByte(p, end_, '\n') + 1;
+        return next < end_ ? next : nullptr;
+    }
+
+    const char* firstWordOfNextLine(const char* p) const
+    {
+        const char* const next = lineAfter(p);
+        return next != nullptr ? skipBlankBytes(next) : nullptr;
+    }
+
+    // Whether the word at `p` is `word`, whole.
+    static bool isWordAt(const char* p, std::string_view word)
+    {
+        return std::memcmp(p, word.data(), word.size()) == 0 &&
+               classOf(p[word.size()]) != ByteClass::word;
+    }
+
     // Reads on when the cursor has reached the end of the buffer's whole lines. The
     // line begun after them is kept, so that lines shorter than the buffer always lie
     // whole in it, and only a longer one is read in parts, its words gathered.
@@ -608,6 +692,14 @@ private:
         end_ = lastLineFeed != nullptr ? lastLineFeed + 1 : textEnd_;
         linesEndInBuffer_ = lastLineFeed != nullptr || source_.atEnd();
         return true;
+    }
+
+    std::optional<std::string_view> nextWordAcrossBlocks(std::size_t keep)
+    {
+        if (!skipBlanks()) {
+            return std::nullopt;
+        }
+        return scanWord(keep);
     }
 
     bool skipBlanks()
@@ -689,19 +781,39 @@ enum class Keyword { other, facet, outer, vertex, endloop, endfacet, endsolid };
 
 inline constexpr std::size_t longestKeyword = 8;
 
-constexpr Keyword keywordOf(std::string_view word)
+// Four bytes as one number, the first in the lowest byte, on either byte order.
+constexpr std::uint32_t fourBytesAt(const char* p)
+{
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24;
+}
+
+// Whether `word` equals `keyword`, both of the same five to eight bytes: such a word
+// is its first four bytes and its last four, which may overlap.
+constexpr bool isKeyword(std::string_view word, std::string_view keyword)
+{
+    return fourBytesAt(word.data()) == fourBytesAt(keyword.data()) &&
+           fourBytesAt(word.data() + word.size() - 4) ==
+               fourBytesAt(keyword.data() + keyword.size() - 4);
+}
+
+[[gnu::always_inline]] constexpr Keyword keywordOf(std::string_view word)
 {
     switch (word.size()) {
     case 5:
-        return word == "facet" ? Keyword::facet : word == "outer" ? Keyword::outer : Keyword::other;
+        return isKeyword(word, "facet")   ? Keyword::facet
+               : isKeyword(word, "outer") ? Keyword::outer
+                                          : Keyword::other;
     case 6:
-        return word == "vertex" ? Keyword::vertex : Keyword::other;
+        return isKeyword(word, "vertex") ? Keyword::vertex : Keyword::other;
     case 7:
-        return word == "endloop" ? Keyword::endloop : Keyword::other;
+        return isKeyword(word, "endloop") ? Keyword::endloop : Keyword::other;
     case longestKeyword:
-        return word == "endfacet"   ? Keyword::endfacet
-               : word == "endsolid" ? Keyword::endsolid
-                                    : Keyword::other;
+        return isKeyword(word, "endfacet")   ? Keyword::endfacet
+               : isKeyword(word, "endsolid") ? Keyword::endsolid
+                                             : Keyword::other;
     default:
         return Keyword::other;
     }
@@ -724,15 +836,15 @@ public:
     Keyword keyword() const { return keyword_; }
     std::string_view text() const { return text_; }
 
-    void setKeyword(std::string_view word)
+    [[gnu::always_inline]] void setKeyword(std::string_view word)
     {
         keyword_ = keywordOf(word);
         text_ = std::string_view("", 0);
     }
 
-    void setWhole(std::string_view word, bool staysUntilNextLine)
+    [[gnu::always_inline]] void setWhole(std::string_view word, bool staysUntilNextLine)
     {
-        keyword_ = keywordOf(word);
+        keyword_ = word.size() <= longestKeyword ? keywordOf(word) : Keyword::other;
         if (staysUntilNextLine) {
             text_ = word;
         } else if (word.size() < shortWord_.size()) {
@@ -792,7 +904,8 @@ inline constexpr std::array<double, largestExactPowerOfTen + 1> exactPowersOfTen
 // mantissa * 10^exponent as strtod gives it, when the mantissa (up to 2^53) and the
 // power of ten (up to 10^22) are both exact doubles: then one correctly rounded
 // multiply or divide is the correctly rounded result. False where that does not hold.
-inline bool scaleExactly(bool negative, std::uint64_t mantissa, int exponent, double& value)
+[[gnu::always_inline]] inline bool scaleExactly(bool negative, std::uint64_t mantissa, int exponent,
+                                                double& value)
 {
     const unsigned power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
     if (!doubleOperationsRoundOnce || mantissa > largestExactMantissa ||
@@ -818,7 +931,7 @@ struct PlainDecimal {
 };
 
 // `word` is followed by a byte that cannot continue a number, which ends every loop.
-inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
+[[gnu::always_inline]] inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
 {
     const char* p = word.data();
     const bool negative = *p == '-';
@@ -880,9 +993,11 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
 
 // The form exporters write with printf's %e, the whole word:
 //   ["-"] digit "." 6 digits ("e" | "E") ("+" | "-") 2 or 3 digits
-// Its seven digits are read at once, as the eight characters "0d" and the six
-// decimals, and scaled exactly.
-inline bool convertExporterForm(std::string_view word, double& value)
+// It is checked and read as two groups of eight bytes: the head, whose point is
+// replaced so that its seven digits read at once as the number "0ddddddd", and the
+// bytes from the sixth on, which hold the exponent and, for two exponent digits, the
+// byte after the word (a std::string and a Token's text have one).
+[[gnu::always_inline]] inline bool convertExporterForm(std::string_view word, double& value)
 {
     const bool negative = !word.empty() && word.front() == '-';
     const char* const p = word.data() + (negative ? 1 : 0);
@@ -890,21 +1005,25 @@ inline bool convertExporterForm(std::string_view word, double& value)
     if (size != 12 && size != 13) {
         return false;
     }
-    std::uint64_t group = loadEightBytes(p);
-    const bool pointSecond = (group >> 8 & 0xFF) == '.';
-    // The leading digit moves to the point's place, and a zero comes before it.
-    group = (group & 0xFFFFFFFFFFFF0000) | (group & 0xFF) << 8 | '0';
-    const bool twoExponentDigits = size == 12;
-    if (!pointSecond || !areEightDigits(group) || (p[8] | 0x20) != 'e' ||
-        (p[9] != '-' && p[9] != '+') || !isDigit(p[10]) || !isDigit(p[11]) ||
-        (!twoExponentDigits && !isDigit(p[12]))) {
+    const std::uint64_t head = loadEightBytes(p);
+    const std::uint64_t digits = (head & 0xFFFFFFFFFFFF0000) | (head & 0xFF) << 8 | '0';
+    const std::uint64_t tail = loadEightBytes(p + 5);
+    const bool threeExponentDigits = size == 13;
+    // The "e" and the sign become zeros, and so does the byte after two digits.
+    const std::uint64_t exponentDigits =
+        (tail & (threeExponentDigits ? 0xFFFFFF0000FFFFFF : 0x00FFFF0000FFFFFF)) |
+        (threeExponentDigits ? 0x0000003030000000 : 0x3000003030000000);
+    const auto letter = static_cast<unsigned>(tail >> 24 & 0xFF);
+    const auto sign = static_cast<unsigned>(tail >> 32 & 0xFF);
+    if ((head >> 8 & 0xFF) != '.' || !areEightDigits(digits) || !areEightDigits(exponentDigits) ||
+        (letter | 0x20) != 'e' || ((sign - '+') & ~2U) != 0) {
         return false;
     }
-    const unsigned twoDigits = digitValue(p[10]) * 10 + digitValue(p[11]);
+    const auto twoDigits = static_cast<unsigned>((tail >> 40 & 0xF) * 10 + (tail >> 48 & 0xF));
     const auto written =
-        static_cast<int>(twoExponentDigits ? twoDigits : twoDigits * 10 + digitValue(p[12]));
-    const int exponent = (p[9] == '-' ? -written : written) - 6;
-    return scaleExactly(negative, valueOfEightDigits(group), exponent, value);
+        static_cast<int>(threeExponentDigits ? twoDigits * 10 + (tail >> 56 & 0xF) : twoDigits);
+    const int exponent = (sign == '-' ? -written : written) - 6;
+    return scaleExactly(negative, valueOfEightDigits(digits), exponent, value);
 }
 
 // Finite and above the smallest normal double: strtod reports a range error for a
@@ -914,38 +1033,41 @@ inline bool isSafelyNormal(double value)
     return std::isfinite(value) && std::fabs(value) > std::numeric_limits<double>::min();
 }
 
-// Every form but the exporters': a plain decimal scaled exactly when it can be, else
-// converted by std::from_chars, correctly rounded like strtod, when its result is
-// finite and above the smallest normal double, or a zero written as zero: there
-// strtod reports no range error. Everything else, including every failure, is left
-// to std::stod itself; a token that holds a keyword has an empty text, which
-// std::stod refuses as a non-number.
-inline double convertOtherForms(std::string_view word)
+// What the fast paths leave: std::from_chars, correctly rounded like strtod, when
+// its result is finite and above the smallest normal double, or a zero written as
+// zero: there strtod reports no range error. Everything else, including every
+// failure, is left to std::stod itself; a token that holds a keyword has an empty
+// text, which std::stod refuses as a non-number. Kept out of line, so that the fast
+// paths pay nothing for its frame.
+[[gnu::noinline]] inline double convertSlowly(std::string_view word, bool isPlainDecimal,
+                                              bool writtenAsZero)
 {
-    double value = 0;
-    PlainDecimal number;
-    if (doubleOperationsRoundOnce && parsePlainDecimal(word, number)) {
-        if (scaleExactly(number.negative, number.mantissa, number.exponent, value)) {
-            return value;
-        }
+    if (isPlainDecimal) {
+        double value = 0;
         const auto [parsed, error] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (error == std::errc() && parsed == word.data() + word.size() &&
-            (isSafelyNormal(value) || (value == 0 && number.mantissa == 0))) {
+            (isSafelyNormal(value) || (value == 0 && writtenAsZero))) {
             return value;
         }
     }
     return std::stod(std::string(word));
 }
 
-// A normal component as std::stod converts it, bit for bit. `word` is a token's
-// text, followed by a byte that cannot continue a number.
-inline double toDouble(std::string_view word)
+// A normal component as std::stod converts it, bit for bit: the exporters' form, or
+// another plain decimal scaled exactly, or the slow way. `word` is a token's text,
+// followed by a byte that cannot continue a number.
+[[gnu::always_inline]] inline double toDouble(std::string_view word)
 {
     double value = 0;
     if (convertExporterForm(word, value)) {
         return value;
     }
-    return convertOtherForms(word);
+    PlainDecimal number;
+    const bool isPlainDecimal = doubleOperationsRoundOnce && parsePlainDecimal(word, number);
+    if (isPlainDecimal && scaleExactly(number.negative, number.mantissa, number.exponent, value)) {
+        return value;
+    }
+    return convertSlowly(word, isPlainDecimal, number.mantissa == 0);
 }
 
 // Strict comparisons on purpose: an equal value, -0 against 0, or a NaN never
@@ -1011,26 +1133,31 @@ public:
         Token token;
 
         // A line without a further word leaves the token as it was.
-        const auto readKeyword = [&] {
+        const auto readKeyword = [&]() __attribute__((always_inline))
+        {
             if (const auto word = lineStream.nextWord(longestKeyword + 1)) {
                 token.setKeyword(*word);
             }
         };
-        const auto readWhole = [&] {
+        const auto readWhole = [&]() __attribute__((always_inline))
+        {
             if (const auto word = lineStream.nextWord()) {
                 token.setWhole(*word, lineStream.wordsStayUntilNextLine());
             }
         };
-        const auto nextLineOrThrow = [&] {
+        const auto nextLineOrThrow = [&]() __attribute__((always_inline))
+        {
             if (!lineStream.nextLine()) {
                 throw endedEarly(filename, source);
             }
         };
-        const auto nextLineKeywordOrThrow = [&] {
+        const auto nextLineKeywordOrThrow = [&]() __attribute__((always_inline))
+        {
             nextLineOrThrow();
             readKeyword();
         };
-        const auto readComponent = [&] {
+        const auto readComponent = [&]() __attribute__((always_inline))
+        {
             readWhole();
             return toDouble(token.text());
         };
@@ -1048,7 +1175,10 @@ public:
                 foldExtent(readComponent(), numFacet == 0, Xmin, Xmax);
                 foldExtent(readComponent(), numFacet == 0, Ymin, Ymax);
                 foldExtent(readComponent(), numFacet == 0, Zmin, Zmax);
-                do {
+                if (lineStream.passUsualFacetRest()) {
+                    token.setKeyword("endfacet");
+                }
+                while (!token.is(Keyword::endfacet)) {
                     nextLineKeywordOrThrow();
                     if (token.is(Keyword::outer)) {
                         do {
@@ -1064,7 +1194,7 @@ public:
                             }
                         } while (!token.is(Keyword::endloop));
                     }
-                } while (!token.is(Keyword::endfacet));
+                }
                 countFacet(numFacet, filename);
             }
             if (token.is(Keyword::endsolid)) {

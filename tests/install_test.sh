@@ -1,28 +1,34 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix, checks what lands where, and builds a
-# consumer project against it with find_package.
-#   install_test.sh BUILD_DIR SOURCE_DIR
-set -euo pipefail
-build=$1 source=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Installs the build into a fresh prefix, checks what lands where, runs the installed program
+# and builds a consumer project against the install with find_package.
+#   install_test.sh BUILD_DIR SOURCE_DIR GENERATOR
+source "$(dirname "$0")/script_helpers.sh"
+build=$1 source=$2 generator=$3
+prefix=$scratch/prefix
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for file in bin/stlreport include/ReadSTL.hpp share/man/man1/stlreport.1 \
-            share/cmake/ReadSTL/ReadSTLConfig.cmake share/cmake/ReadSTL/ReadSTLConfigVersion.cmake; do
-  [[ -f $work/prefix/$file ]] || { echo "not installed: $file"; exit 1; }
+quietly "cmake --install into a fresh prefix" cmake --install "$build" --prefix "$prefix"
+for file in bin/stlreport include/ReadSTL.hpp share/man/man1/stlreport.1.gz \
+            share/cmake/ReadSTL/ReadSTLConfig.cmake share/cmake/ReadSTL/ReadSTLConfigVersion.cmake \
+            share/cmake/ReadSTL/ReadSTLTargets.cmake share/doc/stlreport/copyright \
+            share/doc/libreadstl-dev/copyright; do
+  [[ -f $prefix/$file ]] || fail "installed file $file: missing"
 done
 
-report=$("$work/prefix/bin/stlreport" <<< "$source/examples/tetrahedron.stl")
-[[ $report == *"Facets in file: 4"* ]] || { echo "installed stlreport: $report"; exit 1; }
+report=$("$prefix/bin/stlreport" <<< "$source/examples/tetrahedron.stl") ||
+  fail "installed stlreport: exit status $?"
+[[ $report == *"Facets in file: 4"* ]] || fail "installed stlreport's report: $report"
 
 if command -v man >/dev/null; then
-  page=$(man -M "$work/prefix/share/man" -P cat stlreport 2>/dev/null)
-  [[ $page == *"facet count and normal extents"* ]] || { echo "man stlreport does not show the page"; exit 1; }
+  page=$(MANPAGER=cat MANWIDTH=80 man -M "$prefix/share/man" stlreport 2>&1) ||
+    fail "man stlreport from the installed prefix: $page"
+  [[ $page == *"facet count and normal extents"* ]] || fail "man stlreport shows: $page"
 fi
 
-cmake -S "$source/tests/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
-cmake --build "$work/consumer" >/dev/null
-count=$("$work/consumer/count_facets" "$source/examples/tetrahedron.stl")
-[[ $count == 4 ]] || { echo "consumer counted $count facets"; exit 1; }
+quietly "configure the consumer against the install" \
+  cmake -S "$source/tests/consumer" -B "$scratch/consumer" -G "$generator" \
+  -DCMAKE_PREFIX_PATH="$prefix"
+quietly "build the consumer" cmake --build "$scratch/consumer"
+out=$("$scratch/consumer/stlreport" "$source/examples/tetrahedron.stl") ||
+  fail "consumer: exit status $?"
+expect_equal "consumer's output" "$out" "4 facets, normals from (-1, -1, -1) to (0.57735, 0.57735, 0.57735)"
 echo "installed and consumed"

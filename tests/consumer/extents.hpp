@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+
+// The extents of the facet normals, as "(x, y, z) to (x, y, z)".
+std::string normalExtents(const std::string& path);
