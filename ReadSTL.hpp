@@ -83,7 +83,14 @@ inline std::size_t firstMarkedByte(std::uint64_t mask)
 
 inline constexpr std::uint64_t eachByte = 0x0101010101010101;
 
-// The searches below may read up to 15 bytes before and after the range they are
+// For 64 bytes, one bit for each, the first byte's the lowest: where a word ends (a
+// blank or a line feed), and where a line ends.
+struct ByteMasks {
+    std::uint64_t wordEnds = 0;
+    std::uint64_t lineFeeds = 0;
+};
+
+// The searches below may read up to 63 bytes before and after the range they are
 // given; the block source's padding makes those bytes readable.
 inline constexpr std::size_t searchOverrun = 16;
 
@@ -141,6 +148,27 @@ inline const char* findByte(const char* p, const char* end, char byte)
         }
     }
     return end;
+}
+
+// For the 64 bytes at `p`, one bit for each: where a word ends (a blank or a line
+// feed), and where a line ends.
+inline ByteMasks byteMasksOf(const char* p)
+{
+    ByteMasks masks;
+    for (unsigned i = 0; i < 4; ++i) {
+        const __m128i bytes = loadSixteenBytes(p + 16 * i);
+        // '\n', '\v', '\f' and '\r' lie in one run, of four.
+        const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('\n'));
+        const __m128i lineFeedToReturn =
+            _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(3)), offset);
+        const __m128i spaceOrTab = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+        const auto ends =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(spaceOrTab, lineFeedToReturn)));
+        masks.wordEnds |= std::uint64_t{ends} << (16 * i);
+        masks.lineFeeds |= std::uint64_t{matchesOf(p + 16 * i, '\n')} << (16 * i);
+    }
+    return masks;
 }
 
 // The last byte at or after `begin` and before `p` that is `byte`, or nullptr.
@@ -217,6 +245,33 @@ inline const char* findByte(const char* p, const char* end, char byte)
     return end;
 }
 
+// One bit for each byte of the four groups that `equal` marks, the first group's in
+// the lowest bits: each byte keeps its own bit, and pairwise sums gather them.
+inline std::uint64_t bitsOf(const std::array<uint8x16_t, 4>& equal)
+{
+    const uint8x16_t weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const uint8x16_t first = vpaddq_u8(vandq_u8(equal[0], weights), vandq_u8(equal[1], weights));
+    const uint8x16_t second = vpaddq_u8(vandq_u8(equal[2], weights), vandq_u8(equal[3], weights));
+    const uint8x16_t both = vpaddq_u8(first, second);
+    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(both, both)), 0);
+}
+
+inline ByteMasks byteMasksOf(const char* p)
+{
+    std::array<uint8x16_t, 4> ends{};
+    std::array<uint8x16_t, 4> lineFeeds{};
+    for (unsigned i = 0; i < 4; ++i) {
+        const uint8x16_t bytes = loadSixteenBytes(p + 16 * i);
+        const uint8x16_t lineFeedToReturn =
+            vcleq_u8(vsubq_u8(bytes, vdupq_n_u8('\n')), vdupq_n_u8(3));
+        const uint8x16_t spaceOrTab =
+            vorrq_u8(vceqq_u8(bytes, vdupq_n_u8(' ')), vceqq_u8(bytes, vdupq_n_u8('\t')));
+        ends[i] = vorrq_u8(spaceOrTab, lineFeedToReturn);
+        lineFeeds[i] = vceqq_u8(bytes, vdupq_n_u8('\n'));
+    }
+    return {bitsOf(ends), bitsOf(lineFeeds)};
+}
+
 inline const char* findLastByte(const char* begin, const char* p, char byte)
 {
     while (p > begin) {
@@ -268,6 +323,23 @@ inline const char* findByte(const char* p, const char* end, char byte)
         }
     }
     return end;
+}
+
+// Byte by byte, up to the first line feed, which is all a caller looks at.
+inline ByteMasks byteMasksOf(const char* p)
+{
+    ByteMasks masks;
+    for (unsigned i = 0; i < 64; ++i) {
+        const char c = p[i];
+        if (c == ' ' || (c >= '\t' && c <= '\r')) {
+            masks.wordEnds |= std::uint64_t{1} << i;
+        }
+        if (c == '\n') {
+            masks.lineFeeds |= std::uint64_t{1} << i;
+            break;
+        }
+    }
+    return masks;
 }
 
 inline const char* findLastByte(const char* begin, const char* p, char byte)
@@ -327,7 +399,7 @@ public:
     explicit InputFile(const std::string& filename)
     {
         const int callersErrno = errno;
-        descriptor_ = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_LARGEFILE);
+        descriptor_ = ::open64(filename.c_str(), O_RDONLY | O_CLOEXEC);
         if (descriptor_ < 0) {
             throw STLFileError(describeName(filename) +
                                ": cannot open the file: " + systemReason(errno));
@@ -512,7 +584,8 @@ private:
         for (std::size_t i = 0; i < countField_.size(); ++i) {
             const std::uint64_t offset = fieldStart + i;
             if (offset >= size_ && offset < size_ + block.size()) {
-                countField_[i] = static_cast<unsigned char>(block[offset - size_]);
+                countField_[i] =
+                    static_cast<unsigned char>(block[static_cast<std::size_t>(offset - size_)]);
             }
         }
     }
@@ -562,10 +635,12 @@ public:
     // Moves past the rest of the current line; false when no further line begins.
     [[gnu::always_inline]] bool nextLine()
     {
-        if (const char* const lineFeed = findByte(pos_, end_, '\n'); lineFeed + 1 < end_) {
+        const char* const lineFeed = findByte(pos_, end_, '\n');
+        if (lineFeed + 1 < end_) {
             pos_ = lineFeed + 1;
             return true;
         }
+        pos_ = lineFeed;
         while ((pos_ = findByte(pos_, end_, '\n')) == end_) {
             if (!refill()) {
                 return false;
@@ -596,6 +671,39 @@ public:
         }
     }
 
+    // The next four words of the line, when they and the line's end lie within the
+    // next 64 bytes in the buffer, as on the usual facet line after "facet"; the
+    // cursor then moves past them. Nothing, with nothing moved, otherwise.
+    [[gnu::always_inline]] std::optional<std::array<std::string_view, 4>> nextFourWords()
+    {
+        if (!linesEndInBuffer_) {
+            return std::nullopt;
+        }
+        const ByteMasks masks = byteMasksOf(pos_);
+        if (masks.lineFeeds == 0) {
+            return std::nullopt;
+        }
+        const std::uint64_t inLine = masks.lineFeeds ^ (masks.lineFeeds - 1);
+        const std::uint64_t wordBytes = ~masks.wordEnds & inLine;
+        // The cursor is on the byte after a word, so a word cannot start at bit 0 unseen.
+        std::uint64_t starts = wordBytes & ~(wordBytes << 1);
+        std::uint64_t stops = ~wordBytes & (wordBytes << 1) & inLine;
+        std::array<std::string_view, 4> words;
+        std::size_t stop = 0;
+        for (std::string_view& word : words) {
+            if (starts == 0) {
+                return std::nullopt;
+            }
+            const auto start = static_cast<std::size_t>(__builtin_ctzll(starts));
+            stop = static_cast<std::size_t>(__builtin_ctzll(stops));
+            starts &= starts - 1;
+            stops &= stops - 1;
+            word = std::string_view(pos_ + start, stop - start);
+        }
+        pos_ += stop;
+        return words;
+    }
+
     // Passes over the rest of a facet when it is the usual one: on the next lines
     // "outer", lines without a 'p', "endloop", then "endfacet", each the first word
     // of its line, all in the buffer. That is what the facet's loops would do with
@@ -606,29 +714,33 @@ public:
         if (!linesEndInBuffer_) {
             return false;
         }
-        const char* const outer = firstWordOfNextLine(pos_);
-        if (outer == nullptr || !isWordAt(outer, "outer")) {
+        // The facet line's end, and the "outer" line after it.
+        const ByteMasks near = byteMasksOf(pos_);
+        const unsigned outerLine = afterLineFeed(near, 0);
+        const unsigned loopLines = afterLineFeed(near, outerLine);
+        const unsigned outer = firstWordByte(near, outerLine);
+        if (loopLines >= 64 || pos_ + loopLines >= end_ || outer >= loopLines ||
+            !isWordAt(pos_ + outer, "outer")) {
             return false;
         }
-        const char* const loopLines = lineAfter(outer);
-        if (loopLines == nullptr) {
-            return false;
-        }
-        const char* const found = findByte(loopLines, end_, 'p');
+        const char* const found = findByte(pos_ + loopLines, end_, 'p');
         if (found == end_) {
             return false;
         }
-        const char* const lastLineFeed = findLastByte(loopLines, found, '\n');
-        const char* const endloop =
-            skipBlankBytes(lastLineFeed != nullptr ? lastLineFeed + 1 : loopLines);
-        if (!isWordAt(endloop, "endloop")) {
+        const char* const lastLineFeed = findLastByte(pos_ + loopLines, found, '\n');
+        const char* const endloopLine =
+            lastLineFeed != nullptr ? lastLineFeed + 1 : pos_ + loopLines;
+        // The "endloop" line, and the "endfacet" line after it.
+        const ByteMasks far = byteMasksOf(endloopLine);
+        const unsigned endfacetLine = afterLineFeed(far, 0);
+        const unsigned endloop = firstWordByte(far, 0);
+        const unsigned endfacet = firstWordByte(far, endfacetLine);
+        if (endfacetLine >= 64 || endloopLine + endfacetLine >= end_ || endloop >= endfacetLine ||
+            endfacet >= 64 || !isWordAt(endloopLine + endloop, "endloop") ||
+            !isWordAt(endloopLine + endfacet, "endfacet")) {
             return false;
         }
-        const char* const endfacet = firstWordOfNextLine(endloop);
-        if (endfacet == nullptr || !isWordAt(endfacet, "endfacet")) {
-            return false;
-        }
-        pos_ = endfacet + std::string_view("endfacet").size();
+        pos_ = endloopLine + endfacet + std::string_view("endfacet").size();
         return true;
     }
 
@@ -655,17 +767,25 @@ public:
     }
 
 private:
-    // The start of the line after the one at `p`, when it begins in the buffer.
-    const char* lineAfter(const char* p) const
+    // In masks over 64 bytes: the byte after the first line feed at or after `from`,
+    // or 64 when there is none.
+    static unsigned afterLineFeed(const ByteMasks& masks, unsigned from)
     {
-        const char* const next = findByte(p, end_, '\n') + 1;
-        return next < end_ ? next : nullptr;
+        const std::uint64_t lineFeeds = from < 64 ? masks.lineFeeds >> from << from : 0;
+        return lineFeeds != 0 ? static_cast<unsigned>(__builtin_ctzll(lineFeeds)) + 1 : 64;
     }
 
-    const char* firstWordOfNextLine(const char* p) const
+    // In masks over 64 bytes: the first word byte at or after `from` on its line, or
+    // 64 when the line has none there. A word byte found is less than 64 bytes away,
+    // and the padding makes the bytes of a keyword after it readable.
+    static unsigned firstWordByte(const ByteMasks& masks, unsigned from)
     {
-        const char* const next = lineAfter(p);
-        return next != nullptr ? skipBlankBytes(next) : nullptr;
+        const std::uint64_t after = from < 64 ? ~std::uint64_t{0} << from : 0;
+        const std::uint64_t lineFeeds = masks.lineFeeds & after;
+        const std::uint64_t onLine =
+            lineFeeds != 0 ? lineFeeds ^ (lineFeeds - 1) : ~std::uint64_t{0};
+        const std::uint64_t wordBytes = ~masks.wordEnds & after & onLine;
+        return wordBytes != 0 ? static_cast<unsigned>(__builtin_ctzll(wordBytes)) : 64;
     }
 
     // Whether the word at `p` is `word`, whole.
@@ -839,7 +959,7 @@ public:
     [[gnu::always_inline]] void setKeyword(std::string_view word)
     {
         keyword_ = keywordOf(word);
-        text_ = std::string_view("", 0);
+        text_ = std::string_view("");
     }
 
     [[gnu::always_inline]] void setWhole(std::string_view word, bool staysUntilNextLine)
@@ -880,7 +1000,7 @@ private:
     }
 
     Keyword keyword_ = Keyword::other;
-    std::string_view text_ = std::string_view("", 0);
+    std::string_view text_ = std::string_view("");
     std::array<char, 32> shortWord_{};
     std::string longWord_;
 };
@@ -907,7 +1027,7 @@ inline constexpr std::array<double, largestExactPowerOfTen + 1> exactPowersOfTen
 [[gnu::always_inline]] inline bool scaleExactly(bool negative, std::uint64_t mantissa, int exponent,
                                                 double& value)
 {
-    const unsigned power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    const auto power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
     if (!doubleOperationsRoundOnce || mantissa > largestExactMantissa ||
         power > largestExactPowerOfTen) {
         return false;
@@ -1019,7 +1139,7 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
         (letter | 0x20) != 'e' || ((sign - '+') & ~2U) != 0) {
         return false;
     }
-    const auto twoDigits = static_cast<unsigned>((tail >> 40 & 0xF) * 10 + (tail >> 48 & 0xF));
+    const std::uint64_t twoDigits = (tail >> 40 & 0xF) * 10 + (tail >> 48 & 0xF);
     const auto written =
         static_cast<int>(threeExponentDigits ? twoDigits * 10 + (tail >> 56 & 0xF) : twoDigits);
     const int exponent = (sign == '-' ? -written : written) - 6;
@@ -1170,11 +1290,20 @@ public:
         while (true) {
             nextLineKeywordOrThrow();
             if (token.is(Keyword::facet)) {
-                // Read whole: on a facet line of fewer words it is converted as a component.
-                readWhole(); // "normal"
-                foldExtent(readComponent(), numFacet == 0, Xmin, Xmax);
-                foldExtent(readComponent(), numFacet == 0, Ymin, Ymax);
-                foldExtent(readComponent(), numFacet == 0, Zmin, Zmax);
+                if (const auto words = lineStream.nextFourWords()) {
+                    // The usual facet line: "normal", then the three components.
+                    token.setWhole((*words)[3], true);
+                    foldExtent(toDouble((*words)[1]), numFacet == 0, Xmin, Xmax);
+                    foldExtent(toDouble((*words)[2]), numFacet == 0, Ymin, Ymax);
+                    foldExtent(toDouble((*words)[3]), numFacet == 0, Zmin, Zmax);
+                } else {
+                    // Read whole: on a facet line of fewer words it is converted as a
+                    // component.
+                    readWhole(); // "normal"
+                    foldExtent(readComponent(), numFacet == 0, Xmin, Xmax);
+                    foldExtent(readComponent(), numFacet == 0, Ymin, Ymax);
+                    foldExtent(readComponent(), numFacet == 0, Zmin, Zmax);
+                }
                 if (lineStream.passUsualFacetRest()) {
                     token.setKeyword("endfacet");
                 }
