@@ -157,16 +157,14 @@ inline ByteMasks byteMasksOf(const char* p)
     ByteMasks masks;
     for (unsigned i = 0; i < 4; ++i) {
         const __m128i bytes = loadSixteenBytes(p + 16 * i);
-        // '\n', '\v', '\f' and '\r' lie in one run, of four.
-        const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('\n'));
-        const __m128i lineFeedToReturn =
-            _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(3)), offset);
-        const __m128i spaceOrTab = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
-        const auto ends =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(spaceOrTab, lineFeedToReturn)));
-        masks.wordEnds |= std::uint64_t{ends} << (16 * i);
-        masks.lineFeeds |= std::uint64_t{matchesOf(p + 16 * i, '\n')} << (16 * i);
+        // '\t', '\n', '\v', '\f' and '\r' lie in one run, of five.
+        const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
+        const __m128i tabToReturn = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(4)), offset);
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), tabToReturn);
+        const __m128i lineFeeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
+        masks.wordEnds |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(ends))} << (16 * i);
+        masks.lineFeeds |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(lineFeeds))}
+                           << (16 * i);
     }
     return masks;
 }
@@ -262,11 +260,8 @@ inline ByteMasks byteMasksOf(const char* p)
     std::array<uint8x16_t, 4> lineFeeds{};
     for (unsigned i = 0; i < 4; ++i) {
         const uint8x16_t bytes = loadSixteenBytes(p + 16 * i);
-        const uint8x16_t lineFeedToReturn =
-            vcleq_u8(vsubq_u8(bytes, vdupq_n_u8('\n')), vdupq_n_u8(3));
-        const uint8x16_t spaceOrTab =
-            vorrq_u8(vceqq_u8(bytes, vdupq_n_u8(' ')), vceqq_u8(bytes, vdupq_n_u8('\t')));
-        ends[i] = vorrq_u8(spaceOrTab, lineFeedToReturn);
+        const uint8x16_t tabToReturn = vcleq_u8(vsubq_u8(bytes, vdupq_n_u8('\t')), vdupq_n_u8(4));
+        ends[i] = vorrq_u8(vceqq_u8(bytes, vdupq_n_u8(' ')), tabToReturn);
         lineFeeds[i] = vceqq_u8(bytes, vdupq_n_u8('\n'));
     }
     return {bitsOf(ends), bitsOf(lineFeeds)};
