@@ -75,11 +75,14 @@ inline std::uint64_t loadEightBytes(const char* p)
     return group;
 }
 
-// The index of the earliest byte whose high bit `mask` sets; `mask` is not zero.
-inline std::size_t firstMarkedByte(std::uint64_t mask)
+// The index of the lowest set bit; `bits` is not zero.
+inline std::size_t lowestBit(std::uint64_t bits)
 {
-    return static_cast<std::size_t>(__builtin_ctzll(mask)) / 8;
+    return static_cast<std::size_t>(__builtin_ctzll(bits));
 }
+
+// The index of the earliest byte in which `mask` sets a bit; `mask` is not zero.
+inline std::size_t firstMarkedByte(std::uint64_t mask) { return lowestBit(mask) / 8; }
 
 inline constexpr std::uint64_t eachByte = 0x0101010101010101;
 
@@ -155,7 +158,7 @@ inline const char* findByte(const char* p, const char* end, char byte)
 inline ByteMasks byteMasksOf(const char* p)
 {
     ByteMasks masks;
-    for (unsigned i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         const __m128i bytes = loadSixteenBytes(p + 16 * i);
         // '\t', '\n', '\v', '\f' and '\r' lie in one run, of five.
         const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
@@ -228,10 +231,7 @@ inline std::uint64_t spacesOrBelowOf(const char* p)
     return nibblesOf(vcleq_u8(loadSixteenBytes(p), vdupq_n_u8(' ')));
 }
 
-inline std::size_t firstMatch(std::uint64_t matches)
-{
-    return static_cast<std::size_t>(__builtin_ctzll(matches)) / 4;
-}
+inline std::size_t firstMatch(std::uint64_t matches) { return lowestBit(matches) / 4; }
 
 inline const char* findByte(const char* p, const char* end, char byte)
 {
@@ -258,7 +258,7 @@ inline ByteMasks byteMasksOf(const char* p)
 {
     std::array<uint8x16_t, 4> ends{};
     std::array<uint8x16_t, 4> lineFeeds{};
-    for (unsigned i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         const uint8x16_t bytes = loadSixteenBytes(p + 16 * i);
         const uint8x16_t tabToReturn = vcleq_u8(vsubq_u8(bytes, vdupq_n_u8('\t')), vdupq_n_u8(4));
         ends[i] = vorrq_u8(vceqq_u8(bytes, vdupq_n_u8(' ')), tabToReturn);
@@ -353,7 +353,7 @@ inline const char* skipSpaces(const char* p)
 {
     while (true) {
         if (const std::uint64_t others = loadEightBytes(p) ^ (eachByte * ' '); others != 0) {
-            return p + static_cast<std::size_t>(__builtin_ctzll(others)) / 8;
+            return p + firstMarkedByte(others);
         }
         p += 8;
     }
@@ -689,8 +689,8 @@ public:
             if (starts == 0) {
                 return std::nullopt;
             }
-            const auto start = static_cast<std::size_t>(__builtin_ctzll(starts));
-            stop = static_cast<std::size_t>(__builtin_ctzll(stops));
+            const std::size_t start = lowestBit(starts);
+            stop = lowestBit(stops);
             starts &= starts - 1;
             stops &= stops - 1;
             word = std::string_view(pos_ + start, stop - start);
@@ -767,7 +767,7 @@ private:
     static unsigned afterLineFeed(const ByteMasks& masks, unsigned from)
     {
         const std::uint64_t lineFeeds = from < 64 ? masks.lineFeeds >> from << from : 0;
-        return lineFeeds != 0 ? static_cast<unsigned>(__builtin_ctzll(lineFeeds)) + 1 : 64;
+        return lineFeeds != 0 ? static_cast<unsigned>(lowestBit(lineFeeds)) + 1 : 64;
     }
 
     // In masks over 64 bytes: the first word byte at or after `from` on its line, or
@@ -780,7 +780,7 @@ private:
         const std::uint64_t onLine =
             lineFeeds != 0 ? lineFeeds ^ (lineFeeds - 1) : ~std::uint64_t{0};
         const std::uint64_t wordBytes = ~masks.wordEnds & after & onLine;
-        return wordBytes != 0 ? static_cast<unsigned>(__builtin_ctzll(wordBytes)) : 64;
+        return wordBytes != 0 ? static_cast<unsigned>(lowestBit(wordBytes)) : 64;
     }
 
     // Whether the word at `p` is `word`, whole.
@@ -1087,13 +1087,16 @@ struct PlainDecimal {
     return p == word.data() + word.size();
 }
 
-// Whether all eight characters are digits: a digit's high half is 3, and its low half
-// stays below 10, so adding 6 carries nothing into the high half.
-constexpr bool areEightDigits(std::uint64_t group)
+// Zero when all eight characters are digits: a digit's high half is 3, and its low
+// half stays below 10, so adding 6 carries nothing into the high half.
+constexpr std::uint64_t nonDigitsIn(std::uint64_t group)
 {
     constexpr std::uint64_t highHalves = 0xF0F0F0F0F0F0F0F0;
-    return ((group & highHalves) | (((group + eachByte * 6) & highHalves) >> 4)) == eachByte * 0x33;
+    return ((group & highHalves) | (((group + eachByte * 6) & highHalves) >> 4)) ^
+           (eachByte * 0x33);
 }
+
+constexpr bool areEightDigits(std::uint64_t group) { return nonDigitsIn(group) == 0; }
 
 // The value of eight digit characters, the first of them in the lowest byte.
 constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
@@ -1120,18 +1123,19 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
     if (size != 12 && size != 13) {
         return false;
     }
-    const std::uint64_t head = loadEightBytes(p);
-    const std::uint64_t digits = (head & 0xFFFFFFFFFFFF0000) | (head & 0xFF) << 8 | '0';
-    const std::uint64_t tail = loadEightBytes(p + 5);
     const bool threeExponentDigits = size == 13;
+    const std::uint64_t head = loadEightBytes(p);
+    const std::uint64_t tail = loadEightBytes(p + 5);
+    const std::uint64_t digits = (head & 0xFFFFFFFFFFFF0000) | (head & 0xFF) << 8 | '0';
     // The "e" and the sign become zeros, and so does the byte after two digits.
-    const std::uint64_t exponentDigits =
-        (tail & (threeExponentDigits ? 0xFFFFFF0000FFFFFF : 0x00FFFF0000FFFFFF)) |
-        (threeExponentDigits ? 0x0000003030000000 : 0x3000003030000000);
-    const auto letter = static_cast<unsigned>(tail >> 24 & 0xFF);
-    const auto sign = static_cast<unsigned>(tail >> 32 & 0xFF);
-    if ((head >> 8 & 0xFF) != '.' || !areEightDigits(digits) || !areEightDigits(exponentDigits) ||
-        (letter | 0x20) != 'e' || ((sign - '+') & ~2U) != 0) {
+    const std::uint64_t exponentDigits = threeExponentDigits
+                                             ? (tail & 0xFFFFFF0000FFFFFF) | 0x0000003030000000
+                                             : (tail & 0x00FFFF0000FFFFFF) | 0x3000003030000000;
+    const std::uint64_t letter = tail >> 24 & 0xFF;
+    const std::uint64_t sign = tail >> 32 & 0xFF;
+    // One test for all of it: each term is zero when its part is as it should be.
+    if ((nonDigitsIn(digits) | nonDigitsIn(exponentDigits) | ((head >> 8 & 0xFF) ^ '.') |
+         ((letter | 0x20) ^ 'e') | ((sign - '+') & ~std::uint64_t{2})) != 0) {
         return false;
     }
     const std::uint64_t twoDigits = (tail >> 40 & 0xF) * 10 + (tail >> 48 & 0xF);
@@ -1248,31 +1252,26 @@ public:
         Token token;
 
         // A line without a further word leaves the token as it was.
-        const auto readKeyword = [&]() __attribute__((always_inline))
-        {
+        const auto readKeyword = [&] {
             if (const auto word = lineStream.nextWord(longestKeyword + 1)) {
                 token.setKeyword(*word);
             }
         };
-        const auto readWhole = [&]() __attribute__((always_inline))
-        {
+        const auto readWhole = [&] {
             if (const auto word = lineStream.nextWord()) {
                 token.setWhole(*word, lineStream.wordsStayUntilNextLine());
             }
         };
-        const auto nextLineOrThrow = [&]() __attribute__((always_inline))
-        {
+        const auto nextLineOrThrow = [&] {
             if (!lineStream.nextLine()) {
                 throw endedEarly(filename, source);
             }
         };
-        const auto nextLineKeywordOrThrow = [&]() __attribute__((always_inline))
-        {
+        const auto nextLineKeywordOrThrow = [&] {
             nextLineOrThrow();
             readKeyword();
         };
-        const auto readComponent = [&]() __attribute__((always_inline))
-        {
+        const auto readComponent = [&] {
             readWhole();
             return toDouble(token.text());
         };
@@ -1302,6 +1301,7 @@ public:
                 if (lineStream.passUsualFacetRest()) {
                     token.setKeyword("endfacet");
                 }
+                // A facet line leaves a converted number in the token, never "endfacet".
                 while (!token.is(Keyword::endfacet)) {
                     nextLineKeywordOrThrow();
                     if (token.is(Keyword::outer)) {

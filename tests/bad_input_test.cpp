@@ -194,15 +194,14 @@ TEST(BadInput, UnreadableFile)
         fs::permissions(program, fs::perms::owner_all | fs::perms::group_read |
                                      fs::perms::group_exec | fs::perms::others_read |
                                      fs::perms::others_exec);
-        const std::string asUser65534 = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        const Outcome probe = runScript(asUser65534 + "test -x " + quoted(program));
-        if (probe.status != 0) {
-            const std::string why =
-                probe.err.empty() ? "a folder on its path is closed to others\n" : probe.err;
+        command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + quoted(program);
+        // Whether that user can start the program at all (under an emulator the copy is a
+        // script that starts the built program where it lies): given no name, it says so.
+        const Outcome probe = runWithInput("", command);
+        if (probe.err != "stlreport: no file name was given\n") {
             GTEST_SKIP() << "as root the test runs the program as user 65534, who cannot run "
-                         << program << ": " << why;
+                         << program << " (status " << probe.status << "): " << probe.err;
         }
-        command = asUser65534 + quoted(program);
     }
     expectCleanFailure(runWithInput(file, command),
                        file + ": cannot open the file: Permission denied");
