@@ -4,6 +4,7 @@
 // by the input, so that words and lines cross block boundaries, and the number
 // conversion against std::stod on the input's first word.
 #include "ReadSTL.hpp"
+#include "TestSupport.hpp"
 #include "reference/ReferenceSTL.hpp"
 
 #include <algorithm>
@@ -12,16 +13,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
-#include <utility>
-#include <vector>
 
 namespace {
+
+using testsupport::bitsOf;
+using testsupport::Lines;
 
 enum class Failure { none, invalidArgument, outOfRange, endOfInput, overflow, other };
 
@@ -35,13 +34,6 @@ struct Outcome {
         return failure == other.failure && facets == other.facets && extentBits == other.extentBits;
     }
 };
-
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 // Reads with `read`, which returns the reader; an end-of-input message goes to
 // `message`.
@@ -82,8 +74,6 @@ void print(const char* who, const Outcome& outcome)
     std::fprintf(stderr, "\n");
 }
 
-using Lines = std::vector<std::vector<std::string>>;
-
 // A word longer than the bound comes back in the bounded form the reader keeps.
 Lines splitPlainly(const std::string& text)
 {
@@ -102,50 +92,17 @@ Lines splitPlainly(const std::string& text)
     return lines;
 }
 
-Lines splitInBlocks(const std::string& filename, std::size_t blockSize)
-{
-    const readstl::detail::InputFile input(filename);
-    readstl::detail::BlockSource source(input, "fuzz", blockSize);
-    readstl::detail::LineWords lineStream(source);
-    Lines lines;
-    if (lineStream.hasLine()) {
-        do {
-            auto& words = lines.emplace_back();
-            while (const auto word = lineStream.nextWord()) {
-                words.emplace_back(*word);
-            }
-        } while (lineStream.nextLine());
-    }
-    return lines;
-}
-
-enum class Conversion { value, invalid, outOfRange };
-
-template <typename Convert>
-std::pair<Conversion, std::uint64_t> convertWith(Convert convert, const std::string& word)
-{
-    try {
-        return {Conversion::value, bitsOf(convert(word))};
-    } catch (const std::invalid_argument&) {
-        return {Conversion::invalid, 0};
-    } catch (const std::out_of_range&) {
-        return {Conversion::outOfRange, 0};
-    }
-}
-
 // The number conversion alone, on the input's first word: it reaches odd numbers
 // sooner than whole files do.
 void checkConversion(const std::string& text)
 {
     const std::string word = text.substr(0, text.find_first_of(" \t\n\r\v\f"));
-    const auto fast =
-        convertWith([](const std::string& w) { return readstl::detail::toDouble(w); }, word);
-    const auto plain = convertWith([](const std::string& w) { return std::stod(w); }, word);
+    const testsupport::Conversion fast = testsupport::convertedByReader(word);
+    const testsupport::Conversion plain = testsupport::convertedByStod(word);
     if (fast != plain) {
-        std::fprintf(stderr, "conversion of \"%s\" differs: %d %016llx against %d %016llx\n",
-                     word.c_str(), static_cast<int>(fast.first),
-                     static_cast<unsigned long long>(fast.second), static_cast<int>(plain.first),
-                     static_cast<unsigned long long>(plain.second));
+        std::fprintf(stderr, "conversion of \"%s\" differs: %s against std::stod's %s\n",
+                     word.c_str(), testsupport::describe(fast).c_str(),
+                     testsupport::describe(plain).c_str());
         std::abort();
     }
 }
@@ -190,7 +147,7 @@ void checkLongWord(const std::string& text)
     }
     const auto convert = [](const std::string& w) {
         errno = EILSEQ;
-        const auto converted = convertWith([](const std::string& v) { return std::stod(v); }, w);
+        const testsupport::Conversion converted = testsupport::convertedByStod(w);
         return std::make_pair(converted, errno);
     };
     const std::string kept(bounded.text());
@@ -199,14 +156,11 @@ void checkLongWord(const std::string& text)
     if (fromKept != fromWhole || kept.size() > readstl::detail::BoundedWord::bound) {
         std::fprintf(stderr,
                      "long word of %zu bytes, \"%.40s\" with \"%s\" repeated at %zu, pieces of "
-                     "%zu: kept \"%.60s\" gives %d %016llx errno %d, the whole word %d %016llx "
-                     "errno %d\n",
+                     "%zu: kept \"%.60s\" gives %s, errno %d; the whole word %s, errno %d\n",
                      word.size(), text.substr(0, text.find_first_of(blanks)).c_str(), unit.c_str(),
                      static_cast<std::size_t>(last(4)), piece, kept.c_str(),
-                     static_cast<int>(fromKept.first.first),
-                     static_cast<unsigned long long>(fromKept.first.second), fromKept.second,
-                     static_cast<int>(fromWhole.first.first),
-                     static_cast<unsigned long long>(fromWhole.first.second), fromWhole.second);
+                     testsupport::describe(fromKept.first).c_str(), fromKept.second,
+                     testsupport::describe(fromWhole.first).c_str(), fromWhole.second);
         std::abort();
     }
 }
@@ -229,20 +183,14 @@ void checkLineNumber(const std::string& message, const std::uint8_t* data, std::
 }
 
 // The inputs live in a memory file that both readers open by name.
-struct MemoryFile {
-    int fd = memfd_create("stl-fuzz-input", 0);
-    std::string name = "/proc/self/fd/" + std::to_string(fd);
-};
-
 const std::string& setInput(const std::uint8_t* data, std::size_t size)
 {
-    static const MemoryFile file;
-    if (file.fd < 0 || ftruncate(file.fd, 0) != 0 ||
-        pwrite(file.fd, data, size, 0) != static_cast<ssize_t>(size)) {
+    static const testsupport::MemoryFile file;
+    if (!file.hold(std::string_view(reinterpret_cast<const char*>(data), size))) {
         std::perror("memory file");
         std::abort();
     }
-    return file.name;
+    return file.name();
 }
 
 } // namespace
@@ -274,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkConversion(text);
         checkLongWord(text);
         const std::size_t blockSize = 1 + data[0] % 16;
-        if (splitInBlocks(filename, blockSize) != splitPlainly(text)) {
+        if (testsupport::splitInBlocks(text, blockSize) != splitPlainly(text)) {
             std::fprintf(stderr, "word splitting differs at block size %zu\n", blockSize);
             std::abort();
         }

@@ -2,17 +2,24 @@
 // standard error and nothing after the prompt; nothing hangs or crashes.
 #include "RunStlreport.hpp"
 #include "TempFile.hpp"
+#include "TestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
 
 using namespace std::string_literals;
+using testsupport::prompt;
+using testsupport::unitZReport;
 
 void expectCleanFailure(const Outcome& run, const std::string& message)
 {
@@ -21,8 +28,7 @@ void expectCleanFailure(const Outcome& run, const std::string& message)
     EXPECT_EQ(run.err, "stlreport: " + message + "\n");
 }
 
-const std::string facet = "facet normal 0 0 1\n outer loop\n  vertex 0 0 0\n  vertex 1 0 0\n"
-                          "  vertex 0 1 0\n endloop\nendfacet\n";
+const std::string facet = testsupport::facet("0 0 1");
 
 std::string endsAt(int line)
 {
@@ -39,6 +45,7 @@ void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class BadFileTest : public testing::TestWithParam<BadFile> {};
 
+// Each failure: only the prompt on standard output, one line on standard error, status 1.
 TEST_P(BadFileTest, FailsCleanly)
 {
     const TempFile file(GetParam().content);
@@ -69,6 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
     BadInput, BadFileTest,
     testing::Values(
         BadFile{"Empty", "", "the file is empty"},
+        BadFile{"NotANumber", "solid\nfacet normal 1 x 1\nendfacet\nendsolid\n",
+                "a facet normal holds a word that is not a number"},
+        BadFile{"OutOfRange", "solid\nfacet normal 1 1 -1e400\nendfacet\nendsolid\n",
+                "a facet normal holds a number outside the range of a double"},
         BadFile{"CutAfterHeader", "solid x\n", endsAt(1)},
         BadFile{"CutAfterFacetLine", "solid x\nfacet normal 0 0 1\n", endsAt(2)},
         BadFile{"CutAfterOuterLoop", "solid x\nfacet normal 0 0 1\nouter loop\n", endsAt(3)},
@@ -76,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                 endsAt(4)},
         BadFile{"CutAfterEndloop", "solid x\n" + facet.substr(0, facet.size() - 9), endsAt(7)},
         BadFile{"CutAfterEndfacet", "solid x\n" + facet, endsAt(8)},
+        BadFile{"CutAfterTheNextFacetLine",
+                "solid\nfacet normal 1 1 1\n outer loop\n  vertex 0 0 0\n endloop\nendfacet\n"
+                "facet normal 1 1 1\n",
+                endsAt(7)},
         BadFile{"CutInsideAWord", "solid x\n" + facet + "endso", endsAt(9)},
         BadFile{"CutInsideANumber", "solid x\nfacet normal 0 0 1", endsAt(2)},
         BadFile{"NulBytesAndNoEndLine", "solid\0x\n\0\0\0\nfacet\0 normal\n\0"s, endsAt(4)},
@@ -91,9 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"BinarySTLWithoutFacets", binarySTL("solid", 0), binaryMessage},
         BadFile{"TruncatedBinarySTLIsJustCutOff", binarySTL("solid part", 2).substr(0, 150),
                 endsAt(3)}),
-    [](const testing::TestParamInfo<BadFile>& caseInfo) {
-        return std::string(caseInfo.param.name);
-    });
+    testsupport::CaseName());
 
 TEST(BadInput, BinarySizeDoesNotChangeASuccessfulReport)
 {
@@ -105,8 +118,7 @@ TEST(BadInput, BinarySizeDoesNotChangeASuccessfulReport)
     const TempFile file(text);
     const Outcome run = runWithInput(file.path() + "\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, prompt + "Facets in file: 1\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\n"
-                                "Z Min: 1\nZ Max: 1\n");
+    EXPECT_EQ(run.out, unitZReport);
     EXPECT_EQ(run.err, "");
 }
 
@@ -116,8 +128,7 @@ TEST(BadInput, MegabytesLongLinesBetweenFacetsArePassedOver)
                         std::string(8 << 20, 'x') + "\nendsolid\n");
     const Outcome run = runWithInput(file.path() + "\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, prompt + "Facets in file: 1\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\n"
-                                "Z Min: 1\nZ Max: 1\n");
+    EXPECT_EQ(run.out, unitZReport);
 }
 
 TEST(BadInput, NamesThatAreNoRegularFile)
@@ -140,15 +151,60 @@ TEST(BadInput, FifoWhoseWriterClosesEarly)
     expectCleanFailure(run, fifo + ": " + endsAt(2));
 }
 
+// A folder of the test's own, removed with its files; empty path if none was made.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = testing::TempDir() + "stlreport-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Root reads every file, so as root the program runs as user and group 65534, from a
+// copy in a folder that user can reach whatever the permissions of the build folder.
 TEST(BadInput, UnreadableFile)
 {
+    const TempFolder folder;
+    ASSERT_FALSE(folder.path().empty()) << "no folder in " << testing::TempDir();
+    ASSERT_EQ(chmod(folder.path().c_str(), 0711), 0); // any user may pass through
+    const std::string file = folder.path() + "/unreadable.stl";
+    std::ofstream(file) << "solid\nendsolid\n";
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+
+    std::string command = quoted(STLREPORT_EXE);
     if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads every file";
+        namespace fs = std::filesystem;
+        const std::string program = folder.path() + "/stlreport";
+        fs::copy_file(STLREPORT_EXE, program);
+        fs::permissions(program, fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+        command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + quoted(program);
+        // Whether that user can start the program at all (under an emulator the copy is a
+        // script that starts the built program where it lies): given no name, it says so.
+        const Outcome probe = runWithInput("", command);
+        if (probe.err != "stlreport: no file name was given\n") {
+            GTEST_SKIP() << "as root the test runs the program as user 65534, who cannot run "
+                         << program << " (status " << probe.status << "): " << probe.err;
+        }
     }
-    const TempFile file("solid\nendsolid\n");
-    ASSERT_EQ(chmod(file.path().c_str(), 0), 0);
-    expectCleanFailure(runWithInput(file.path()),
-                       file.path() + ": cannot open the file: Permission denied");
+    expectCleanFailure(runWithInput(file, command),
+                       file + ": cannot open the file: Permission denied");
 }
 
 TEST(BadInput, StandardOutputClosedEarly)

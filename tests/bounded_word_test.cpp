@@ -1,6 +1,7 @@
 // The bounded form of a long word: fed in pieces, it must give std::stod's outcome on
 // the whole word (value bits, failure and errno), and stay within its bound.
 #include "ReadSTL.hpp"
+#include "TestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <limits>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,52 +22,43 @@ using readstl::detail::BoundedWord;
 constexpr std::size_t bound = BoundedWord::bound;
 constexpr int callersErrno = EILSEQ;
 
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+using testsupport::bitsOf;
+using testsupport::Conversion;
 
-enum class Outcome { value, invalid, outOfRange };
-
+// std::stod's outcome, and errno as it leaves it.
 struct Converted {
-    Outcome outcome;
-    std::uint64_t bits;
+    Conversion conversion;
     int errnoAfter;
     bool operator==(const Converted& other) const
     {
-        return outcome == other.outcome && bits == other.bits && errnoAfter == other.errnoAfter;
+        return conversion == other.conversion && errnoAfter == other.errnoAfter;
     }
 };
 
 std::ostream& operator<<(std::ostream& os, const Converted& c)
 {
-    return os << "outcome " << static_cast<int>(c.outcome) << ", bits " << std::hex << c.bits
-              << std::dec << ", errno " << c.errnoAfter;
+    return os << c.conversion << ", errno " << c.errnoAfter;
 }
 
-// std::stod with a caller's errno set before it, and errno as it leaves it.
+// std::stod with a caller's errno set before it.
 Converted stodOf(const std::string& word)
 {
     errno = callersErrno;
-    Converted converted{Outcome::value, 0, 0};
-    try {
-        converted.bits = bitsOf(std::stod(word));
-    } catch (const std::invalid_argument&) {
-        converted.outcome = Outcome::invalid;
-    } catch (const std::out_of_range&) {
-        converted.outcome = Outcome::outOfRange;
-    }
-    converted.errnoAfter = errno;
-    return converted;
+    const Conversion conversion = testsupport::convertedByStod(word);
+    return {conversion, errno};
 }
 
 // The expectations each case states on its own terms, before any comparison.
-Converted value(double expected) { return {Outcome::value, bitsOf(expected), callersErrno}; }
-Converted nanWithBits(std::uint64_t bits) { return {Outcome::value, bits, callersErrno}; }
-const Converted invalid{Outcome::invalid, 0, callersErrno};
-const Converted outOfRange{Outcome::outOfRange, 0, ERANGE};
+Converted value(double expected)
+{
+    return {{Conversion::Kind::value, bitsOf(expected)}, callersErrno};
+}
+Converted nanWithBits(std::uint64_t bits)
+{
+    return {{Conversion::Kind::value, bits}, callersErrno};
+}
+const Converted invalid{{Conversion::Kind::invalidArgument, 0}, callersErrno};
+const Converted outOfRange{{Conversion::Kind::outOfRange, 0}, ERANGE};
 
 constexpr std::uint64_t defaultNan = 0x7ff8000000000000;
 
@@ -321,14 +310,14 @@ TEST_P(LongWord, GivesTheOutcomeOfTheWholeWordInAnyPieces)
     expectSameAsWhole(bounded, GetParam().word);
 }
 
-const auto caseName = [](const testing::TestParamInfo<WordCase>& caseInfo) {
-    return std::string(caseInfo.param.name);
-};
-
-INSTANTIATE_TEST_SUITE_P(Decimal, LongWord, testing::ValuesIn(decimalCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(Hexadecimal, LongWord, testing::ValuesIn(hexadecimalCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(InfinityAndNan, LongWord, testing::ValuesIn(namedCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(NotANumber, LongWord, testing::ValuesIn(invalidCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Decimal, LongWord, testing::ValuesIn(decimalCases()),
+                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(Hexadecimal, LongWord, testing::ValuesIn(hexadecimalCases()),
+                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(InfinityAndNan, LongWord, testing::ValuesIn(namedCases()),
+                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(NotANumber, LongWord, testing::ValuesIn(invalidCases()),
+                         testsupport::CaseName());
 
 TEST(BoundedWord, KeepsAWordThatFitsAsItIs)
 {

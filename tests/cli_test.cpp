@@ -2,6 +2,7 @@
 // standard output and standard error, and how it exits.
 #include "RunStlreport.hpp"
 #include "TempFile.hpp"
+#include "TestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,11 @@
 
 namespace {
 
-std::string report(const std::string& values) { return prompt + values; }
+using testsupport::facet;
+using testsupport::prompt;
+using testsupport::unitZReport;
 
-std::string facet(const std::string& normal)
-{
-    return "facet normal " + normal + "\n outer loop\n  vertex 0 0 0\n endloop\nendfacet\n";
-}
+std::string report(const std::string& values) { return prompt + values; }
 
 TEST(Cli, ReportsTheExampleFile)
 {
@@ -29,7 +29,7 @@ TEST(Cli, ReportsTheExampleFile)
 struct FormatCase {
     const char* name;
     std::string normals;
-    std::string lines;
+    std::string out;
 };
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
@@ -41,32 +41,28 @@ TEST_P(Format, PrintsLikePercentG)
     const TempFile stl("solid\n" + GetParam().normals + "endsolid\n");
     const Outcome run = runWithInput(stl.path() + "\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, report(GetParam().lines));
+    EXPECT_EQ(run.out, GetParam().out);
     EXPECT_EQ(run.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, Format,
     testing::Values(
-        FormatCase{
-            "NoFacets", "",
-            "Facets in file: 0\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\nZ Min: 0\nZ Max: 0\n"},
-        FormatCase{
-            "UnitZ", facet("0 0 1"),
-            "Facets in file: 1\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\nZ Min: 1\nZ Max: 1\n"},
+        FormatCase{"NoFacets", "",
+                   report("Facets in file: 0\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\n"
+                          "Z Min: 0\nZ Max: 0\n")},
+        FormatCase{"UnitZ", facet("0 0 1"), unitZReport},
         FormatCase{"SixDigitsAndExponents",
                    facet("0.333333333 1e7 1e-5") + facet("-0.57735 999999.5 1e-4"),
-                   "Facets in file: 2\nX Min: -0.57735\nX Max: 0.333333\nY Min: 1e+06\n"
-                   "Y Max: 1e+07\nZ Min: 1e-05\nZ Max: 0.0001\n"},
+                   report("Facets in file: 2\nX Min: -0.57735\nX Max: 0.333333\nY Min: 1e+06\n"
+                          "Y Max: 1e+07\nZ Min: 1e-05\nZ Max: 0.0001\n")},
         FormatCase{"SignedZeroInfinityNan", facet("-0 inf nan") + facet("1 -inf 1"),
-                   "Facets in file: 2\nX Min: -0\nX Max: 1\nY Min: -inf\nY Max: inf\n"
-                   "Z Min: nan\nZ Max: nan\n"},
+                   report("Facets in file: 2\nX Min: -0\nX Max: 1\nY Min: -inf\nY Max: inf\n"
+                          "Z Min: nan\nZ Max: nan\n")},
         FormatCase{"NegativeNan", facet("-nan 123456789 -1e-300"),
-                   "Facets in file: 1\nX Min: -nan\nX Max: -nan\nY Min: 1.23457e+08\n"
-                   "Y Max: 1.23457e+08\nZ Min: -1e-300\nZ Max: -1e-300\n"}),
-    [](const testing::TestParamInfo<FormatCase>& caseInfo) {
-        return std::string(caseInfo.param.name);
-    });
+                   report("Facets in file: 1\nX Min: -nan\nX Max: -nan\nY Min: 1.23457e+08\n"
+                          "Y Max: 1.23457e+08\nZ Min: -1e-300\nZ Max: -1e-300\n")}),
+    testsupport::CaseName());
 
 struct NameCase {
     const char* name;
@@ -83,8 +79,7 @@ TEST_P(FileName, IsTheFirstWordOfInput)
     const TempFile stl("solid\n" + facet("0 0 1") + "endsolid\n");
     const Outcome run = runWithInput(GetParam().before + stl.path() + GetParam().after);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, report("Facets in file: 1\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\n"
-                              "Z Min: 1\nZ Max: 1\n"));
+    EXPECT_EQ(run.out, unitZReport);
     EXPECT_EQ(run.err, "");
 }
 
@@ -94,42 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"AfterBlankLinesAndTabs", "\n\n \t \n\t", "\t \n"},
                     NameCase{"CarriageReturnLineEnd", "\r\n", "\r\n"},
                     NameCase{"RestOfInputIgnored", " ", " no/such/file\nmore input\n"}),
-    [](const testing::TestParamInfo<NameCase>& caseInfo) {
-        return std::string(caseInfo.param.name);
-    });
-
-struct ErrorCase {
-    const char* name;
-    std::string content;
-    std::string message;
-};
-
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
-
-class Error : public testing::TestWithParam<ErrorCase> {};
-
-// Each failure: only the prompt on standard output, one line on standard error, status 1.
-TEST_P(Error, EndsWithOneLineAndStatusOne)
-{
-    const TempFile stl(GetParam().content);
-    const Outcome run = runWithInput(stl.path() + "\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, prompt);
-    EXPECT_EQ(run.err, "stlreport: " + stl.path() + ": " + GetParam().message + "\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cli, Error,
-    testing::Values(ErrorCase{"NotANumber", "solid\nfacet normal 1 x 1\nendfacet\nendsolid\n",
-                              "a facet normal holds a word that is not a number"},
-                    ErrorCase{"OutOfRange", "solid\nfacet normal 1 1 -1e400\nendfacet\nendsolid\n",
-                              "a facet normal holds a number outside the range of a double"},
-                    ErrorCase{"Empty", "", "the file is empty"},
-                    ErrorCase{"CutOff", "solid\n" + facet("1 1 1") + "facet normal 1 1 1\n",
-                              "the file ends at line 7 before its \"endsolid\" line"}),
-    [](const testing::TestParamInfo<ErrorCase>& caseInfo) {
-        return std::string(caseInfo.param.name);
-    });
+    testsupport::CaseName());
 
 TEST(Cli, MissingFileAndMissingName)
 {

@@ -6,23 +6,18 @@
 // STLREPORT_CONVERSION_COUNT sets how many numbers each form draws (2,000,000 unless
 // set); the build sets fewer under an emulator.
 #include "ReadSTL.hpp"
+#include "TestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 
 namespace {
 
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+using testsupport::bitsOf;
 
 // The engine's raw output is the same on every machine, unlike the distributions'.
 using Random = std::mt19937_64;
@@ -114,8 +109,6 @@ INSTANTIATE_TEST_SUITE_P(Forms, ConversionOnEveryMachine,
                          testing::Values(Form{"MantissaTimesPowerOfTen", mantissaTimesPowerOfTen},
                                          Form{"ExporterForm", exporterForm},
                                          Form{"PlainDecimal", plainDecimal}),
-                         [](const testing::TestParamInfo<Form>& form) {
-                             return std::string(form.param.name);
-                         });
+                         testsupport::CaseName());
 
 } // namespace

@@ -1,52 +1,26 @@
 // The mechanics beside the reader: word splitting across block boundaries, and the
 // number conversion measured against std::stod itself.
 #include "ReadSTL.hpp"
-#include "TempFile.hpp"
+#include "TestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace std::string_literals;
-using readstl::detail::BlockSource;
 using readstl::detail::Keyword;
-using readstl::detail::LineWords;
 using readstl::detail::Token;
-
-using Lines = std::vector<std::vector<std::string>>;
-
-// Every line of `text` with the words a string stream would read from it.
-Lines splitWithBlocks(const std::string& text, std::size_t blockSize)
-{
-    const TempFile file(text);
-    const readstl::detail::InputFile input(file.path());
-    BlockSource source(input, "test", blockSize);
-    LineWords lineStream(source);
-    Lines lines;
-    if (!lineStream.hasLine()) {
-        return lines;
-    }
-    do {
-        auto& words = lines.emplace_back();
-        Token token;
-        while (const auto word = lineStream.nextWord()) {
-            token.setWhole(*word, false);
-            words.emplace_back(token.text());
-        }
-        EXPECT_FALSE(lineStream.nextWord()) << "a used-up line found another word";
-        EXPECT_EQ(token.text(), words.empty() ? "" : words.back()) << "the last word was lost";
-    } while (lineStream.nextLine());
-    return lines;
-}
+using testsupport::convertedByReader;
+using testsupport::convertedByStod;
+using testsupport::Lines;
+using testsupport::splitInBlocks;
 
 struct SplitCase {
     const char* name;
@@ -62,7 +36,7 @@ TEST_P(Split, MatchesStringStreamAtEveryBlockSize)
 {
     for (const std::size_t blockSize :
          std::initializer_list<std::size_t>{1, 2, 3, 5, 8, 13, 4096}) {
-        EXPECT_EQ(splitWithBlocks(GetParam().text, blockSize), GetParam().lines)
+        EXPECT_EQ(splitInBlocks(GetParam().text, blockSize), GetParam().lines)
             << "block size " << blockSize;
     }
 }
@@ -80,9 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"LongWords",
                               "endfacetendfacet x\n" + std::string(40, 'y'),
                               {{"endfacetendfacet", "x"}, {std::string(40, 'y')}}}),
-    [](const testing::TestParamInfo<SplitCase>& caseInfo) {
-        return std::string(caseInfo.param.name);
-    });
+    testsupport::CaseName());
 
 TEST(Words, KeywordsAreRecognisedAcrossBlocksAndOnlyWhole)
 {
@@ -90,53 +62,15 @@ TEST(Words, KeywordsAreRecognisedAcrossBlocksAndOnlyWhole)
     const std::vector<Keyword> expected = {Keyword::endfacet, Keyword::other, Keyword::other,
                                            Keyword::other, Keyword::vertex};
     for (const std::size_t blockSize : std::initializer_list<std::size_t>{1, 2, 3, 7, 4096}) {
-        const TempFile file(text);
-        const readstl::detail::InputFile input(file.path());
-        BlockSource source(input, "test", blockSize);
-        LineWords lineStream(source);
+        testsupport::TextInBlocks input(text, blockSize);
         Token token;
         std::vector<Keyword> got;
-        while (const auto word = lineStream.nextWord(readstl::detail::longestKeyword + 1)) {
+        while (const auto word = input.lineWords().nextWord(readstl::detail::longestKeyword + 1)) {
             token.setKeyword(*word);
             got.push_back(token.keyword());
         }
         EXPECT_EQ(got, expected) << "block size " << blockSize;
     }
-}
-
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-enum class Outcome { value, invalid, outOfRange };
-
-struct Converted {
-    Outcome outcome;
-    std::uint64_t bits;
-    bool operator==(const Converted& other) const
-    {
-        return outcome == other.outcome && bits == other.bits;
-    }
-};
-
-template <typename Convert>
-Converted convertWith(Convert convert, const std::string& word)
-{
-    try {
-        return {Outcome::value, bitsOf(convert(word))};
-    } catch (const std::invalid_argument&) {
-        return {Outcome::invalid, 0};
-    } catch (const std::out_of_range&) {
-        return {Outcome::outOfRange, 0};
-    }
-}
-
-std::ostream& operator<<(std::ostream& os, const Converted& c)
-{
-    return os << "outcome " << static_cast<int>(c.outcome) << ", bits " << std::hex << c.bits;
 }
 
 TEST(Conversion, AgreesWithStodBitForBit)
@@ -237,10 +171,8 @@ TEST(Conversion, AgreesWithStodBitForBit)
         std::string(400, '1'),
         "0." + std::string(400, '0') + "1",
     };
-    const auto stod = [](const std::string& word) { return std::stod(word); };
-    const auto toDouble = [](const std::string& word) { return readstl::detail::toDouble(word); };
     for (const std::string& word : words) {
-        EXPECT_EQ(convertWith(toDouble, word), convertWith(stod, word)) << "word: " << word;
+        EXPECT_EQ(convertedByReader(word), convertedByStod(word)) << "word: " << word;
     }
 }
 
@@ -249,8 +181,6 @@ TEST(Conversion, ExporterFormSweepAgreesWithStod)
 {
     std::mt19937_64 random(42);
     std::uniform_int_distribution<int> digit(0, 9);
-    const auto stod = [](const std::string& word) { return std::stod(word); };
-    const auto toDouble = [](const std::string& word) { return readstl::detail::toDouble(word); };
     for (int exponent = -99; exponent <= 99; ++exponent) {
         for (int round = 0; round < 200; ++round) {
             std::string word = round % 2 == 0 ? "-" : "";
@@ -262,7 +192,7 @@ TEST(Conversion, ExporterFormSweepAgreesWithStod)
             char tail[8];
             std::snprintf(tail, sizeof tail, "e%+03d", exponent);
             word += tail;
-            ASSERT_EQ(convertWith(toDouble, word), convertWith(stod, word)) << "word: " << word;
+            ASSERT_EQ(convertedByReader(word), convertedByStod(word)) << "word: " << word;
         }
     }
     for (int i = 0; i < 20000; ++i) {
@@ -270,7 +200,7 @@ TEST(Conversion, ExporterFormSweepAgreesWithStod)
         std::snprintf(word, sizeof word, "%e",
                       std::ldexp(std::generate_canonical<double, 53>(random) - 0.5,
                                  static_cast<int>(random() % 200) - 100));
-        ASSERT_EQ(convertWith(toDouble, word), convertWith(stod, word)) << "word: " << word;
+        ASSERT_EQ(convertedByReader(word), convertedByStod(word)) << "word: " << word;
     }
 }
 

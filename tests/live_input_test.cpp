@@ -2,6 +2,7 @@
 // terminal that reports an end and then has more to give.
 #include "ReadSTL.hpp"
 #include "RunStlreport.hpp"
+#include "TestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,7 @@
 
 namespace {
 
-const std::string cube = "solid cube\n"
-                         "facet normal 0 0 1\n outer loop\n  vertex 0 0 0\n endloop\nendfacet\n"
-                         "endsolid cube\n";
+const std::string cube = "solid cube\n" + testsupport::facet("0 0 1") + "endsolid cube\n";
 
 // A file descriptor closed at the end of the test.
 struct Descriptor {
@@ -56,8 +55,7 @@ TEST(LiveInput, PipeHeldOpenAfterEndsolidIsReportedAtOnce)
     const Outcome outcome = runWithInput(fifo + "\n");
     unlink(fifo.c_str());
     EXPECT_EQ(outcome.status, 0) << "124 means it waited for the writer: " << outcome.err;
-    EXPECT_EQ(outcome.out, "Enter name of STL file: \nFacets in file: 1\nX Min: 0\nX Max: 0\n"
-                           "Y Min: 0\nY Max: 0\nZ Min: 1\nZ Max: 1\n");
+    EXPECT_EQ(outcome.out, testsupport::unitZReport);
 }
 
 // A terminal gives "endso", then an end of input (Ctrl-D), then "lid". The end is

@@ -2,7 +2,7 @@
 // wherever a word is kept whole, its memory must stay bounded, and its value exact.
 // The words' values are known without strtod: 1 and N zeros scaled by 1e-N is 1.
 #include "ChildProcess.hpp"
-#include "TempFile.hpp"
+#include "TestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -91,12 +91,12 @@ TEST_P(LongWordUnderLimit, IsReadExactlyInBoundedMemory)
     const ChildOutcome run = runChild(stl.path() + "\n", Output::captured, {addressSpaceLimit, {}});
     if (c.word.value == nullptr) {
         EXPECT_EQ(run.exitStatus, 1);
-        EXPECT_EQ(run.out, "Enter name of STL file: \n");
+        EXPECT_EQ(run.out, testsupport::prompt);
         EXPECT_EQ(run.err, "stlreport: " + stl.path() +
                                ": a facet normal holds a number outside the range of a double\n");
         return;
     }
-    std::string report = "Enter name of STL file: \nFacets in file: 1\n";
+    std::string report = testsupport::prompt + "Facets in file: 1\n";
     for (std::size_t axis = 0; axis < 3; ++axis) {
         const std::string extent =
             c.place.extents[axis] != nullptr ? c.place.extents[axis] : c.word.value;

@@ -1,11 +1,12 @@
 #include "ReadSTL.hpp"
 #include "TempFile.hpp"
+#include "TestSupport.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -16,6 +17,8 @@
 namespace {
 
 using namespace std::string_literals;
+using testsupport::bitsOf;
+using testsupport::facet;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -24,13 +27,6 @@ struct Report {
     std::int32_t facets;
     double xmin, xmax, ymin, ymax, zmin, zmax;
 };
-
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 // Extents are compared bit for bit, so -0 differs from 0 and a NaN's sign counts.
 void expectReport(const ReadSTL& stl, const Report& want)
@@ -44,14 +40,6 @@ void expectReport(const ReadSTL& stl, const Report& want)
         EXPECT_EQ(bitsOf(got[i]), bitsOf(expected[i]))
             << names[i] << ": got " << got[i] << ", want " << expected[i];
     }
-}
-
-std::string facet(const std::string& normal)
-{
-    return "  facet normal " + normal +
-           "\n    outer loop\n"
-           "      vertex 0 0 0\n      vertex 1 0 0\n      vertex 0 1 0\n"
-           "    endloop\n  endfacet\n";
 }
 
 struct ScanCase {
@@ -161,9 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"NulInsideWords",
                  "solid\nfacet normal 2\0x 3 4\nendfacet\nendsolid\n"s,
                  {1, 2, 2, 3, 3, 4, 4}}),
-    [](const testing::TestParamInfo<ScanCase>& caseInfo) {
-        return std::string(caseInfo.param.name);
-    });
+    testsupport::CaseName());
 
 struct FailureCase {
     const char* name;
@@ -214,9 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     typeid(STLFileError)},
         FailureCase{"CarriageReturnLineEndsOnly", "solid\rfacet normal 1 1 1\rendfacet\rendsolid\r",
                     typeid(STLFileError)}),
-    [](const testing::TestParamInfo<FailureCase>& caseInfo) {
-        return std::string(caseInfo.param.name);
-    });
+    testsupport::CaseName());
 
 std::string messageOf(const std::string& filename)
 {
@@ -282,6 +266,23 @@ TEST(ReaderMessages, NameTheFileAndWhatHappened)
     const TempFile cutOff("solid\nfacet normal 1 1 1\nouter loop\n");
     EXPECT_EQ(messageOf(cutOff.path()),
               cutOff.path() + ": the file ends at line 3 before its \"endsolid\" line");
+}
+
+// The scan clears errno to learn why opening or reading fails, and std::stod may set
+// it; after a successful scan the caller finds errno as it left it.
+TEST(ReaderErrno, SurvivesASuccessfulScan)
+{
+    // A header line longer than a block, so that the file takes several reads, and
+    // numbers for each way of conversion: the exporters' form, exact scaling,
+    // from_chars and std::stod itself.
+    const std::size_t headerLength = 2 * readstl::detail::BlockSource::defaultBlockSize;
+    const TempFile file("solid " + std::string(headerLength, 'x') + "\n" +
+                        facet("5.773503e-01 0.1 1e-300") +
+                        facet("0x1p-1 inf 12345678901234567890") + "endsolid\n");
+    errno = EDOM;
+    const ReadSTL stl(file.path());
+    EXPECT_EQ(errno, EDOM);
+    EXPECT_EQ(stl.getNumFacets(), 2);
 }
 
 } // namespace

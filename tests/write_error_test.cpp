@@ -3,6 +3,7 @@
 // does by default.
 #include "ChildProcess.hpp"
 #include "TempFile.hpp"
+#include "TestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,8 @@
 
 namespace {
 
-const std::string stlText = "solid one\nfacet normal 0 0 1\n outer loop\n  vertex 0 0 0\n"
-                            " endloop\nendfacet\nendsolid one\n";
-const std::string wholeReport = "Enter name of STL file: \nFacets in file: 1\nX Min: 0\nX Max: 0\n"
-                                "Y Min: 0\nY Max: 0\nZ Min: 1\nZ Max: 1\n";
+const std::string stlText = "solid one\n" + testsupport::facet("0 0 1") + "endsolid one\n";
+const std::string& wholeReport = testsupport::unitZReport;
 
 std::string writeError(int error)
 {

@@ -9,8 +9,6 @@
 #include <string>
 #include <sys/wait.h>
 
-const std::string prompt = "Enter name of STL file: \n";
-
 struct Outcome {
     int status;
     std::string out;
@@ -45,10 +43,12 @@ inline Outcome runScript(const std::string& script)
     return {status, contentOf(out.path()), contentOf(err.path())};
 }
 
-// stlreport with `input` on standard input. A guard ends it after ten seconds with
-// status 124, so that a hang fails the test instead of stalling the suite.
-inline Outcome runWithInput(const std::string& input)
+// stlreport, or another command line that runs it, with `input` on standard input. A
+// guard ends it after ten seconds with status 124, so that a hang fails the test
+// instead of stalling the suite.
+inline Outcome runWithInput(const std::string& input,
+                            const std::string& command = quoted(STLREPORT_EXE))
 {
     const TempFile in(input);
-    return runScript("exec timeout 10 " + quoted(STLREPORT_EXE) + " <" + quoted(in.path()));
+    return runScript("exec timeout 10 " + command + " <" + quoted(in.path()));
 }

@@ -3,6 +3,7 @@
 // the child's address space or on the size of the files it writes.
 #pragma once
 
+#include "RunStlreport.hpp"
 #include "TempFile.hpp"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,6 @@
 #include <array>
 #include <csignal>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -39,12 +38,6 @@ inline void setDisposition(int signalNumber, void (*handler)(int))
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     sigaction(signalNumber, &action, nullptr);
-}
-
-inline std::string readWhole(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // stlreport with `input` on standard input. A guard ends it with SIGALRM after
@@ -115,6 +108,6 @@ inline ChildOutcome runChild(const std::string& input, Output output,
     }
     outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    outcome.out = readWhole(out.path());
+    outcome.out = contentOf(out.path());
     return outcome;
 }

@@ -1,0 +1,217 @@
+// What the tests and the differential fuzzer share: doubles compared bit for bit, the
+// outcome of converting a word, text split into lines of words by the reader's own
+// machinery, the text of a facet, the report of a one-facet file, and case names.
+#pragma once
+
+#include "ReadSTL.hpp"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace testsupport {
+
+// Extents are compared by their bits, so that -0 differs from 0 and a NaN's sign counts.
+inline std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// ---- Number conversion --------------------------------------------------------------
+
+// What converting one word gives: the value's bits, or the kind of failure.
+struct Conversion {
+    enum class Kind { value, invalidArgument, outOfRange };
+    Kind kind;
+    std::uint64_t bits; // 0 after a failure
+
+    bool operator==(const Conversion& other) const
+    {
+        return kind == other.kind && bits == other.bits;
+    }
+    bool operator!=(const Conversion& other) const { return !(*this == other); }
+};
+
+inline std::string describe(const Conversion& conversion)
+{
+    switch (conversion.kind) {
+    case Conversion::Kind::value: {
+        char bits[24];
+        std::snprintf(bits, sizeof bits, "value %016llx",
+                      static_cast<unsigned long long>(conversion.bits));
+        return bits;
+    }
+    case Conversion::Kind::invalidArgument:
+        return "invalid argument";
+    case Conversion::Kind::outOfRange:
+        return "out of range";
+    }
+    return "unknown outcome";
+}
+
+inline std::ostream& operator<<(std::ostream& os, const Conversion& conversion)
+{
+    return os << describe(conversion);
+}
+
+inline Conversion conversionBy(double (*convert)(const std::string&), const std::string& word)
+{
+    try {
+        return {Conversion::Kind::value, bitsOf(convert(word))};
+    } catch (const std::invalid_argument&) {
+        return {Conversion::Kind::invalidArgument, 0};
+    } catch (const std::out_of_range&) {
+        return {Conversion::Kind::outOfRange, 0};
+    }
+}
+
+inline Conversion convertedByStod(const std::string& word)
+{
+    return conversionBy([](const std::string& w) { return std::stod(w); }, word);
+}
+
+// A std::string's text is followed by a NUL byte, as toDouble needs.
+inline Conversion convertedByReader(const std::string& word)
+{
+    return conversionBy([](const std::string& w) { return readstl::detail::toDouble(w); }, word);
+}
+
+// ---- Files and lines ----------------------------------------------------------------
+
+// A file that lives in memory, which the reader opens by its name like any other.
+class MemoryFile {
+public:
+    MemoryFile()
+        : descriptor_(memfd_create("stlreport-test", MFD_CLOEXEC))
+        , name_("/proc/self/fd/" + std::to_string(descriptor_))
+    {
+    }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    ~MemoryFile()
+    {
+        if (descriptor_ >= 0) {
+            close(descriptor_);
+        }
+    }
+
+    // Makes `bytes` the whole file; false, with errno set, when the system refuses.
+    bool hold(std::string_view bytes) const
+    {
+        return descriptor_ >= 0 && ftruncate(descriptor_, 0) == 0 &&
+               pwrite(descriptor_, bytes.data(), bytes.size(), 0) ==
+                   static_cast<ssize_t>(bytes.size());
+    }
+
+    const std::string& name() const { return name_; }
+
+private:
+    int descriptor_;
+    std::string name_;
+};
+
+// The reader's line and word splitter over `text`, read in blocks of `blockSize` bytes.
+// Tests and fuzzer build the block source only here, so that a change in how it reads
+// changes this class alone.
+class TextInBlocks {
+public:
+    TextInBlocks(const std::string& text, std::size_t blockSize)
+        : input_(nameOfFileHolding(file_, text))
+        , source_(input_, "text", blockSize)
+        , lineWords_(source_)
+    {
+    }
+    TextInBlocks(const TextInBlocks&) = delete;
+    TextInBlocks& operator=(const TextInBlocks&) = delete;
+    ~TextInBlocks() = default;
+
+    readstl::detail::LineWords& lineWords() { return lineWords_; }
+
+private:
+    static const std::string& nameOfFileHolding(const MemoryFile& file, const std::string& text)
+    {
+        if (!file.hold(text)) {
+            throw std::runtime_error("no memory file for the text: " +
+                                     readstl::detail::systemReason(errno));
+        }
+        return file.name();
+    }
+
+    MemoryFile file_; // first, as the members after it read it
+    readstl::detail::InputFile input_;
+    readstl::detail::BlockSource source_;
+    readstl::detail::LineWords lineWords_;
+};
+
+using Lines = std::vector<std::vector<std::string>>;
+
+// Every line of `text` with its words, as the reader splits them at `blockSize`. Each
+// word passes through a Token as the reader keeps it: a view while the line stays in
+// the buffer, else a copy. A used-up line that yields another word, or a token whose
+// word has changed by the end of its line, adds a marked word that no plain reading
+// of the text can have, since it holds blanks.
+inline Lines splitInBlocks(const std::string& text, std::size_t blockSize)
+{
+    TextInBlocks input(text, blockSize);
+    readstl::detail::LineWords& lineWords = input.lineWords();
+    Lines lines;
+    if (!lineWords.hasLine()) {
+        return lines;
+    }
+    do {
+        auto& words = lines.emplace_back();
+        readstl::detail::Token token;
+        while (const auto word = lineWords.nextWord()) {
+            token.setWhole(*word, lineWords.wordsStayUntilNextLine());
+            words.emplace_back(token.text());
+        }
+        const bool foundAnotherWord = lineWords.nextWord().has_value();
+        const bool lostLastWord = token.text() != (words.empty() ? "" : words.back());
+        if (foundAnotherWord) {
+            words.emplace_back("<a used-up line found another word>");
+        }
+        if (lostLastWord) {
+            words.emplace_back("<the token lost the last word>");
+        }
+    } while (lineWords.nextLine());
+    return lines;
+}
+
+// ---- Facets and reports -------------------------------------------------------------
+
+// One facet with the given normal, on seven lines, indented as exporters indent it.
+inline std::string facet(const std::string& normal)
+{
+    return "facet normal " + normal +
+           "\n outer loop\n  vertex 0 0 0\n  vertex 1 0 0\n  vertex 0 1 0\n endloop\nendfacet\n";
+}
+
+inline const std::string prompt = "Enter name of STL file: \n";
+
+// What stlreport writes on standard output for a file of one facet with normal 0 0 1.
+inline const std::string unitZReport = prompt + "Facets in file: 1\nX Min: 0\nX Max: 0\n"
+                                                "Y Min: 0\nY Max: 0\nZ Min: 1\nZ Max: 1\n";
+
+// ---- Parameterised tables -----------------------------------------------------------
+
+// Names each case of a table after its `name`, as INSTANTIATE_TEST_SUITE_P's last
+// argument: testsupport::CaseName().
+struct CaseName {
+    template <typename ParamInfo>
+    std::string operator()(const ParamInfo& info) const
+    {
+        return info.param.name;
+    }
+};
+
+} // namespace testsupport
