@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReadSTL.hpp: a one-header reader of ASCII STL files, the text form of the STL
 // triangle-mesh format.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // stlreport: asks for an ASCII STL file and reports its facet count and the
 // extents of its facet normals.
 #include "ReadSTL.hpp"

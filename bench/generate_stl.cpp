@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a well-formed ASCII STL file in one of the layouts exporters write. Every
 // shape draws from a fixed seed, so every run writes the same bytes.
 //

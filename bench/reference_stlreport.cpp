@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain reading with the same dialogue as stlreport: the benchmark's baseline.
 #include "reference/ReferenceSTL.hpp"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Times stlreport beside the plain reading, `wc -l` and `cat` on large ASCII STL files.
 
     bench/run_benchmark.py --build build [--rounds 7] [--dir DIR] [--with-reference]

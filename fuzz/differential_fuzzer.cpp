@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential fuzzer: the same bytes go to ReadSTL and to the plain reference
 // reading, which must agree on the count, on every bit of each extent and on the
 // kind of failure. The word splitter is also checked at a small block size, chosen

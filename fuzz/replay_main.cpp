@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays fuzz inputs without libFuzzer, so that every test run checks them:
 // each argument is a file or a folder of files.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mutations of an STL text's structure, beside libFuzzer's byte mutations: blank
 // lines, carriage returns, keyword lines, and lines lost, doubled or cut off.
 #include <algorithm>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by cpack before it packages. Without dpkg-shlibdeps CPack would quietly write a package
 # whose dependencies carry no versions.
 if(CPACK_GENERATOR STREQUAL "DEB")

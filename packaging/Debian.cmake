@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Two Debian packages, as Debian splits a tool from its header: stlreport (the program and its
 # man page) and libreadstl-dev (the header and the CMake package, for every architecture).
 set(CPACK_GENERATOR DEB)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever it is given, stlreport ends cleanly: a failure is status 1, one line on
 // standard error and nothing after the prompt; nothing hangs or crashes.
 #include "RunStlreport.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounded form of a long word: fed in pieces, it must give std::stod's outcome on
 // the whole word (value bits, failure and errno), and stay within its bound.
 #include "ReadSTL.hpp"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes the two Debian packages of the build into a fresh folder, for the checks that follow.
 #   build_packages.sh BUILD_DIR PACKAGE_DIR CPACK
 source "$(dirname "$0")/script_helpers.sh"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program end to end: what it reads on standard input, what it writes on
 // standard output and standard error, and how it exits.
 #include "RunStlreport.hpp"

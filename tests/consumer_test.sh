@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the consumer project in tests/consumer, which takes the reader one of three ways, with
 # one compiler, and runs its C++17 and C++20 programs.
 #   consumer_test.sh find_package|add_subdirectory|FetchContent COMPILER BUILD_DIR SOURCE_DIR GENERATOR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number conversion against strtod on millions of random numbers in the forms its
 // exact paths take. One multiply or divide is exact only where double arithmetic rounds
 // once; on a machine that rounds twice (the x87's extended precision) a few hundred in

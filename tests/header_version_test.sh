@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The header's version macros, as the preprocessor expands them, give project()'s version.
 #   header_version_test.sh VERSION HEADER COMPILER
 source "$(dirname "$0")/script_helpers.sh"

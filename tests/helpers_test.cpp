@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mechanics beside the reader: word splitting across block boundaries, and the
 // number conversion measured against std::stod itself.
 #include "ReadSTL.hpp"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix, checks what lands where, runs the installed program
 # and builds a consumer project against the install with find_package.
 #   install_test.sh BUILD_DIR SOURCE_DIR GENERATOR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # lintian, pedantic and with its informational tags, finds nothing in either package.
 #   lintian_test.sh PACKAGE_DIR
 source "$(dirname "$0")/script_helpers.sh"

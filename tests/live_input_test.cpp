@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input that arrives while the program runs: a pipe whose writer stays, and a
 // terminal that reports an end and then has more to give.
 #include "ReadSTL.hpp"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The man page renders without a single groff warning and passes mandoc's lint.
 #   man_page_test.sh PAGE
 source "$(dirname "$0")/script_helpers.sh"

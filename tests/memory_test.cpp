@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program on a word of 200 MB, under a 64 MiB limit on its address space:
 // wherever a word is kept whole, its memory must stay bounded, and its value exact.
 // The words' values are known without strtod: 1 and N zeros scaled by 1e-N is 1.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the two Debian packages cpack wrote, installs both into a scratch root with dpkg and
 # uses them there: runs the program, reads its man page and builds a consumer project with
 # find_package against the root's /usr.

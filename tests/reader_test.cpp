@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ReadSTL.hpp"
 #include "TempFile.hpp"
 #include "TestSupport.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints, for each file named on the command line, what ReadSTL makes of it down to
 // the last bit: the facet count and each extent's bit pattern in hex, or the kind of
 // failure and its message. Builds for different machines must print the same.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Two builds of the packages in different folders, with the same SOURCE_DATE_EPOCH, give the
 # same bytes, and every file in them carries that date.
 #   reproducible_test.sh SOURCE_DIR COMPILER GENERATOR

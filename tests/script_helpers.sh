@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the test scripts, so that every failure names the check that failed.
 set -Eeuo pipefail

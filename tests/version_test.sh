@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The version stands in project() alone; every other place that shows it must agree, and the
 # changelogs and the man page must agree on the release date.
 #   version_test.sh VERSION SOURCE_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A report that cannot be written is a failure: one line on standard error and
 // status 1. A pipe whose reader has gone ends the program by SIGPIPE, as the system
 // does by default.

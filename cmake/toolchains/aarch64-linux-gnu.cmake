@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Arm with Debian's g++-aarch64-linux-gnu; the tests run under
 # qemu-user, which finds the target's loader and libraries in the cross sysroot.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 32-bit x86 with Debian's g++-i686-linux-gnu. Its baseline has no SSE2,
 # so double arithmetic runs on the x87 in extended precision. The programs run natively
 # on an x86-64 kernel; they are linked statically, so they need neither an i386 loader

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for s390x, a big-endian 64-bit machine, with Debian's g++-s390x-linux-gnu; the
 # tests run under qemu-user, which finds the loader and libraries in the cross sysroot.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain reading of an ASCII STL file: getline, a string stream over each line
 // and std::stod for every normal component. It is the oracle of the differential
 // fuzzer and the baseline of the benchmark; ReadSTL must agree with it exactly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built stlreport in a child process set up the way a shell cannot easily
 // set it up: standard output closed, or a pipe whose reader has gone, and limits on
 // the child's address space or on the size of the files it writes.

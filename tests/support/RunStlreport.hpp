@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built stlreport through the shell and collects what it wrote.
 #pragma once
 

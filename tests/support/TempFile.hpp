@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file that holds a test's input for as long as the test runs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests and the differential fuzzer share: doubles compared bit for bit, the
 // outcome of converting a word, text split into lines of words by the reader's own
 // machinery, the text of a facet, the report of a one-facet file, and case names.
