@@ -14,9 +14,14 @@
 // What it throws, always from the constructor:
 // - STLFileError (a std::runtime_error) when the file cannot be opened or read, or
 //   ends before its "endsolid" line; the message names the file;
-// - std::invalid_argument or std::out_of_range, from std::stod, when a normal
-//   component is not a number or lies outside the range of a double;
-// - std::overflow_error past 2147483647 facets.
+// - std::invalid_argument or std::out_of_range, from std::stod, whose what() is only
+//   "stod", when a normal component is not a number or lies outside the range of a
+//   double;
+// - std::overflow_error past 2147483647 facets; the message names the file.
+//
+// Memory stays flat whatever the file holds: one buffer of 1 MiB (less for a smaller
+// regular file), and at most 4 KiB of any word. Pipes and terminals are read as their
+// data arrives, and once a read has found the end nothing more is read.
 //
 // Numbers are read as strtod reads them in the classic "C" locale, whatever locale
 // the program has set, and the result is strtod's to the last bit.
