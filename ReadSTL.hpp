@@ -100,8 +100,8 @@ struct ByteMasks {
 };
 
 // The searches below may read up to 63 bytes before and after the range they are
-// given; the block source's padding makes those bytes readable.
-inline constexpr std::size_t searchOverrun = 16;
+// given; the block source's padding of this size makes those bytes readable.
+inline constexpr std::size_t searchReach = 64;
 
 #if defined(__SSE2__)
 
@@ -518,7 +518,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t padding = 64; // the line feed, and the searches' overrun
+    static constexpr std::size_t padding = searchReach; // the line feed, and the searches' reach
 
     // A small regular file needs no more than its size, and one byte to find its end.
     static std::size_t fittedBlockSize(const InputFile& file, std::size_t blockSize)
@@ -1470,8 +1470,6 @@ constexpr std::uint64_t nonDigitsIn(std::uint64_t group)
     return ((group & highHalves) | (((group + eachByte * 6) & highHalves) >> 4)) ^
            (eachByte * 0x33);
 }
-
-constexpr bool areEightDigits(std::uint64_t group) { return nonDigitsIn(group) == 0; }
 
 // The value of eight digit characters, the first of them in the lowest byte.
 constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
