@@ -125,38 +125,18 @@ inline unsigned spacesOrBelowOf(const char* p)
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(loadSixteenBytes(p), space), space)));
 }
 
+// A group is searched at once; `wholeGroup` is a match on each of its bytes.
+inline constexpr std::size_t groupSize = 16;
+inline constexpr unsigned wholeGroup = 0xFFFF;
+
 inline std::size_t firstMatch(unsigned matches)
 {
     return static_cast<std::size_t>(__builtin_ctz(matches));
 }
 
-inline constexpr unsigned allSixteen = 0xFFFF;
-
-// The first byte at or after `p` and before `end` that is `byte`, or `end`. Near
-// bytes are found in one step, far ones 64 bytes at a time.
-inline const char* findByte(const char* p, const char* end, char byte)
+inline std::size_t lastMatch(unsigned matches)
 {
-    if (const unsigned matches = matchesOf(p, byte); matches != 0) {
-        return std::min(p + firstMatch(matches), end);
-    }
-    p += 16;
-    const __m128i wanted = _mm_set1_epi8(byte);
-    for (; end - p >= 64; p += 64) {
-        const __m128i any =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(loadSixteenBytes(p), wanted),
-                                      _mm_cmpeq_epi8(loadSixteenBytes(p + 16), wanted)),
-                         _mm_or_si128(_mm_cmpeq_epi8(loadSixteenBytes(p + 32), wanted),
-                                      _mm_cmpeq_epi8(loadSixteenBytes(p + 48), wanted)));
-        if (_mm_movemask_epi8(any) != 0) {
-            break;
-        }
-    }
-    for (; p < end; p += 16) {
-        if (const unsigned matches = matchesOf(p, byte); matches != 0) {
-            return std::min(p + firstMatch(matches), end);
-        }
-    }
-    return end;
+    return static_cast<std::size_t>(31 - __builtin_clz(matches));
 }
 
 // For the 64 bytes at `p`, one bit for each: where a word ends (a blank or a line
@@ -176,42 +156,6 @@ inline ByteMasks byteMasksOf(const char* p)
                            << (16 * i);
     }
     return masks;
-}
-
-// The last byte at or after `begin` and before `p` that is `byte`, or nullptr.
-inline const char* findLastByte(const char* begin, const char* p, char byte)
-{
-    while (p > begin) {
-        p -= 16;
-        if (const unsigned matches = matchesOf(p, byte); matches != 0) {
-            const char* const last = p + 31 - __builtin_clz(matches);
-            return last >= begin ? last : nullptr;
-        }
-    }
-    return nullptr;
-}
-
-// The first byte at or after `p` that is not a space; the block's line feed stops it.
-inline const char* skipSpaces(const char* p)
-{
-    while (true) {
-        if (const unsigned others = ~matchesOf(p, ' ') & allSixteen; others != 0) {
-            return p + firstMatch(others);
-        }
-        p += 16;
-    }
-}
-
-// The first byte at or after `p` that is ' ' or below: every blank and the line feed
-// are, and so are the control bytes that belong to words, which the caller tells apart.
-inline const char* findSpaceOrBelow(const char* p)
-{
-    while (true) {
-        if (const unsigned found = spacesOrBelowOf(p); found != 0) {
-            return p + firstMatch(found);
-        }
-        p += 16;
-    }
 }
 
 #elif defined(__ARM_NEON)
@@ -237,16 +181,14 @@ inline std::uint64_t spacesOrBelowOf(const char* p)
     return nibblesOf(vcleq_u8(loadSixteenBytes(p), vdupq_n_u8(' ')));
 }
 
+inline constexpr std::size_t groupSize = 16;
+inline constexpr std::uint64_t wholeGroup = ~std::uint64_t{0};
+
 inline std::size_t firstMatch(std::uint64_t matches) { return lowestBit(matches) / 4; }
 
-inline const char* findByte(const char* p, const char* end, char byte)
+inline std::size_t lastMatch(std::uint64_t matches)
 {
-    for (; p < end; p += 16) {
-        if (const std::uint64_t matches = matchesOf(p, byte); matches != 0) {
-            return std::min(p + firstMatch(matches), end);
-        }
-    }
-    return end;
+    return static_cast<std::size_t>(63 - __builtin_clzll(matches)) / 4;
 }
 
 // One bit for each byte of the four groups that `equal` marks, the first group's in
@@ -273,39 +215,18 @@ inline ByteMasks byteMasksOf(const char* p)
     return {bitsOf(ends), bitsOf(lineFeeds)};
 }
 
-inline const char* findLastByte(const char* begin, const char* p, char byte)
-{
-    while (p > begin) {
-        p -= 16;
-        if (const std::uint64_t matches = matchesOf(p, byte); matches != 0) {
-            const char* const last = p + (63 - __builtin_clzll(matches)) / 4;
-            return last >= begin ? last : nullptr;
-        }
-    }
-    return nullptr;
-}
-
-inline const char* skipSpaces(const char* p)
-{
-    while (true) {
-        if (const std::uint64_t others = ~matchesOf(p, ' '); others != 0) {
-            return p + firstMatch(others);
-        }
-        p += 16;
-    }
-}
-
-inline const char* findSpaceOrBelow(const char* p)
-{
-    while (true) {
-        if (const std::uint64_t found = spacesOrBelowOf(p); found != 0) {
-            return p + firstMatch(found);
-        }
-        p += 16;
-    }
-}
-
 #else
+
+inline constexpr std::size_t groupSize = 8;
+// A match on every byte of a group: the high bit of each.
+inline constexpr std::uint64_t wholeGroup = eachByte * 0x80;
+
+inline std::size_t firstMatch(std::uint64_t matches) { return firstMarkedByte(matches); }
+
+inline std::size_t lastMatch(std::uint64_t matches)
+{
+    return static_cast<std::size_t>(63 - __builtin_clzll(matches)) / 8;
+}
 
 // The high bit of each of the eight bytes that is `byte`, and no other bit.
 inline std::uint64_t matchesOf(const char* p, char byte)
@@ -316,14 +237,12 @@ inline std::uint64_t matchesOf(const char* p, char byte)
     return ~(((difference & lowBits) + lowBits) | difference | lowBits);
 }
 
-inline const char* findByte(const char* p, const char* end, char byte)
+// Blanks and the line feed lie below '!': the lowest bit set marks the first such
+// byte (bits above it may be set by a borrow, and are not looked at).
+inline std::uint64_t spacesOrBelowOf(const char* p)
 {
-    for (; p < end; p += 8) {
-        if (const std::uint64_t matches = matchesOf(p, byte); matches != 0) {
-            return std::min(p + firstMarkedByte(matches), end);
-        }
-    }
-    return end;
+    const std::uint64_t group = loadEightBytes(p);
+    return (group - eachByte * '!') & ~group & wholeGroup;
 }
 
 // Byte by byte, up to the first line feed, which is all a caller looks at.
@@ -343,43 +262,56 @@ inline ByteMasks byteMasksOf(const char* p)
     return masks;
 }
 
+#endif
+
+// The searches, a group of bytes at a time on every machine.
+
+// The first byte at or after `p` and before `end` that is `byte`, or `end`.
+inline const char* findByte(const char* p, const char* end, char byte)
+{
+    for (; p < end; p += groupSize) {
+        if (const auto matches = matchesOf(p, byte); matches != 0) {
+            return std::min(p + firstMatch(matches), end);
+        }
+    }
+    return end;
+}
+
+// The last byte at or after `begin` and before `p` that is `byte`, or nullptr.
 inline const char* findLastByte(const char* begin, const char* p, char byte)
 {
     while (p > begin) {
-        p -= 8;
-        if (const std::uint64_t matches = matchesOf(p, byte); matches != 0) {
-            const char* const last = p + (63 - __builtin_clzll(matches)) / 8;
+        p -= groupSize;
+        if (const auto matches = matchesOf(p, byte); matches != 0) {
+            const char* const last = p + lastMatch(matches);
             return last >= begin ? last : nullptr;
         }
     }
     return nullptr;
 }
 
+// The first byte at or after `p` that is not a space; the block's line feed stops it.
 inline const char* skipSpaces(const char* p)
 {
     while (true) {
-        if (const std::uint64_t others = loadEightBytes(p) ^ (eachByte * ' '); others != 0) {
-            return p + firstMarkedByte(others);
+        if (const auto others = ~matchesOf(p, ' ') & wholeGroup; others != 0) {
+            return p + firstMatch(others);
         }
-        p += 8;
+        p += groupSize;
     }
 }
 
-// Blanks and the line feed lie below '!': the lowest marked byte is the first such.
+// The first byte at or after `p` that is ' ' or below: every blank and the line feed
+// are, and so are the control bytes that belong to words, which the caller tells apart.
 inline const char* findSpaceOrBelow(const char* p)
 {
-    constexpr std::uint64_t highBits = eachByte * 0x80;
     while (true) {
-        const std::uint64_t group = loadEightBytes(p);
-        if (const std::uint64_t belowBang = (group - eachByte * '!') & ~group & highBits;
-            belowBang != 0) {
-            return p + firstMarkedByte(belowBang);
+        if (const auto found = spacesOrBelowOf(p); found != 0) {
+            return p + firstMatch(found);
         }
-        p += 8;
+        p += groupSize;
     }
 }
-
-#endif
 
 // ---- The block source ---------------------------------------------------------------
 
