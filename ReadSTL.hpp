@@ -1323,6 +1323,17 @@ inline constexpr std::array<double, largestExactPowerOfTen + 1> exactPowersOfTen
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The sign set by its bit, not by a branch: signs in a file follow no pattern, so a
+// branch on them is mispredicted half the time. `magnitude` is +0 or above.
+inline double withSign(double magnitude, bool negative)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits |= std::uint64_t{negative} << 63;
+    std::memcpy(&magnitude, &bits, sizeof bits);
+    return magnitude;
+}
+
 // mantissa * 10^exponent as strtod gives it, when the mantissa (up to 2^53) and the
 // power of ten (up to 10^22) are both exact doubles: then one correctly rounded
 // multiply or divide is the correctly rounded result. False where that does not hold.
@@ -1337,7 +1348,7 @@ inline constexpr std::array<double, largestExactPowerOfTen + 1> exactPowersOfTen
     const auto exact = static_cast<double>(mantissa);
     const double magnitude =
         exponent < 0 ? exact / exactPowersOfTen[power] : exact * exactPowersOfTen[power];
-    value = negative ? -magnitude : magnitude;
+    value = withSign(magnitude, negative);
     return true;
 }
 
@@ -1422,9 +1433,10 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
 // byte after the word (a std::string and a Token's text have one).
 [[gnu::always_inline]] inline bool convertExporterForm(std::string_view word, double& value)
 {
-    const bool negative = !word.empty() && word.front() == '-';
-    const char* const p = word.data() + (negative ? 1 : 0);
-    const std::size_t size = word.size() - (negative ? 1 : 0);
+    // An empty word is followed by a byte that is not '-'.
+    const bool negative = word.data()[0] == '-';
+    const char* const p = word.data() + std::size_t{negative};
+    const std::size_t size = word.size() - std::size_t{negative};
     if (size != 12 && size != 13) {
         return false;
     }
