@@ -125,6 +125,19 @@ inline unsigned spacesOrBelowOf(const char* p)
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(loadSixteenBytes(p), space), space)));
 }
 
+// One bit for each of the sixteen bytes, set where the byte is a blank: ' ', '\t',
+// '\v', '\f' or '\r', which with '\n' lie in one run of five.
+inline unsigned blanksOf(const char* p)
+{
+    const __m128i bytes = loadSixteenBytes(p);
+    const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
+    const __m128i tabToReturn = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(4)), offset);
+    const __m128i blanks = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                                         tabToReturn));
+    return static_cast<unsigned>(_mm_movemask_epi8(blanks));
+}
+
 // A group is searched at once; `wholeGroup` is a match on each of its bytes.
 inline constexpr std::size_t groupSize = 16;
 inline constexpr unsigned wholeGroup = 0xFFFF;
@@ -179,6 +192,15 @@ inline std::uint64_t matchesOf(const char* p, char byte)
 inline std::uint64_t spacesOrBelowOf(const char* p)
 {
     return nibblesOf(vcleq_u8(loadSixteenBytes(p), vdupq_n_u8(' ')));
+}
+
+inline std::uint64_t blanksOf(const char* p)
+{
+    const uint8x16_t bytes = loadSixteenBytes(p);
+    const uint8x16_t tabToReturn = vcleq_u8(vsubq_u8(bytes, vdupq_n_u8('\t')), vdupq_n_u8(4));
+    const uint8x16_t blanks = vbicq_u8(vorrq_u8(vceqq_u8(bytes, vdupq_n_u8(' ')), tabToReturn),
+                                       vceqq_u8(bytes, vdupq_n_u8('\n')));
+    return nibblesOf(blanks);
 }
 
 inline constexpr std::size_t groupSize = 16;
@@ -237,6 +259,18 @@ inline std::uint64_t matchesOf(const char* p, char byte)
     return ~(((difference & lowBits) + lowBits) | difference | lowBits);
 }
 
+inline std::uint64_t blanksOf(const char* p)
+{
+    std::uint64_t blanks = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+        const char c = p[i];
+        if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r') {
+            blanks |= std::uint64_t{0x80} << (8 * i);
+        }
+    }
+    return blanks;
+}
+
 // Blanks and the line feed lie below '!': the lowest bit set marks the first such
 // byte (bits above it may be set by a borrow, and are not looked at).
 inline std::uint64_t spacesOrBelowOf(const char* p)
@@ -277,6 +311,18 @@ inline const char* findByte(const char* p, const char* end, char byte)
     return end;
 }
 
+// As findByte, for a byte that is far away: four groups at a time.
+inline const char* findFarByte(const char* p, const char* end, char byte)
+{
+    for (; p < end; p += 4 * groupSize) {
+        if ((matchesOf(p, byte) | matchesOf(p + groupSize, byte) |
+             matchesOf(p + 2 * groupSize, byte) | matchesOf(p + 3 * groupSize, byte)) != 0) {
+            return findByte(p, end, byte);
+        }
+    }
+    return end;
+}
+
 // The last byte at or after `begin` and before `p` that is `byte`, or nullptr.
 inline const char* findLastByte(const char* begin, const char* p, char byte)
 {
@@ -288,6 +334,26 @@ inline const char* findLastByte(const char* begin, const char* p, char byte)
         }
     }
     return nullptr;
+}
+
+// The start of the line after the one at `p` when its line feed lies within the group
+// of bytes at `p`, else nullptr.
+inline const char* nextLineNear(const char* p)
+{
+    const auto lineFeeds = matchesOf(p, '\n');
+    return lineFeeds != 0 ? p + firstMatch(lineFeeds) + 1 : nullptr;
+}
+
+// The first word byte of the line at `p` when it lies within the group of bytes at
+// `p`, else nullptr, also for a line without words.
+inline const char* firstWordByteNear(const char* p)
+{
+    const auto others = ~blanksOf(p) & wholeGroup;
+    if (others == 0) {
+        return nullptr;
+    }
+    const char* const first = p + firstMatch(others);
+    return *first != '\n' ? first : nullptr;
 }
 
 // The first byte at or after `p` that is not a space; the block's line feed stops it.
@@ -961,6 +1027,73 @@ public:
         }
     }
 
+    // The next facet whole, when it is the usual one, read from the rest of the
+    // current line on: the next line "facet" and four more words ("normal" and the
+    // three components, which are given), then "outer", lines without a 'p', "endloop"
+    // and "endfacet", each the first word of its line, and all in the buffer. That is
+    // what the facet's loops would do with those lines; the cursor moves past
+    // "endfacet". Nothing, with nothing moved, for any other text.
+    [[gnu::always_inline]] std::optional<std::array<std::string_view, 3>> nextUsualFacet()
+    {
+        // Far enough from the buffer's end for every search of the facet's head.
+        constexpr std::ptrdiff_t headReach = 2 * searchReach + 2 * groupSize;
+        if (end_ - pos_ < headReach) {
+            return std::nullopt;
+        }
+        const char* const facetLine = nextLineNear(pos_);
+        if (facetLine == nullptr) {
+            return std::nullopt;
+        }
+        const ByteMasks masks = byteMasksOf(facetLine);
+        if (masks.lineFeeds == 0) {
+            return std::nullopt;
+        }
+        const std::uint64_t inLine = masks.lineFeeds ^ (masks.lineFeeds - 1);
+        const std::uint64_t wordBytes = ~masks.wordEnds & inLine;
+        std::uint64_t starts = wordBytes & ~(wordBytes << 1);
+        std::uint64_t stops = ~wordBytes & (wordBytes << 1) & inLine;
+        std::array<std::string_view, 5> words;
+        for (std::string_view& word : words) {
+            if (starts == 0) {
+                return std::nullopt;
+            }
+            const std::size_t start = lowestBit(starts);
+            word = std::string_view(facetLine + start, lowestBit(stops) - start);
+            starts &= starts - 1;
+            stops &= stops - 1;
+        }
+        if (words[0] != "facet") {
+            return std::nullopt;
+        }
+        const char* const outer = firstWordByteNear(facetLine + lowestBit(masks.lineFeeds) + 1);
+        if (outer == nullptr || !isWordAt(outer, "outer")) {
+            return std::nullopt;
+        }
+        const char* const loopLines = nextLineNear(outer + std::string_view("outer").size());
+        if (loopLines == nullptr) {
+            return std::nullopt;
+        }
+        const char* const found = findFarByte(loopLines, end_, 'p');
+        if (found == end_) {
+            return std::nullopt;
+        }
+        const char* const lastLineFeed = findLastByte(loopLines, found, '\n');
+        const char* const endloop =
+            firstWordByteNear(lastLineFeed != nullptr ? lastLineFeed + 1 : loopLines);
+        if (endloop == nullptr || !isWordAt(endloop, "endloop")) {
+            return std::nullopt;
+        }
+        const char* const endfacetLine = nextLineNear(endloop + std::string_view("endloop").size());
+        const char* const endfacet =
+            endfacetLine != nullptr ? firstWordByteNear(endfacetLine) : nullptr;
+        if (endfacet == nullptr || !isWordAt(endfacet, "endfacet") ||
+            endfacet + std::string_view("endfacet").size() >= end_) {
+            return std::nullopt;
+        }
+        pos_ = endfacet + std::string_view("endfacet").size();
+        return std::array<std::string_view, 3>{words[2], words[3], words[4]};
+    }
+
     // The next four words of the line, when they and the line's end lie within the
     // next 64 bytes in the buffer, as on the usual facet line after "facet"; the
     // cursor then moves past them. Nothing, with nothing moved, otherwise.
@@ -1599,6 +1732,13 @@ public:
         readKeyword(); // the header's first word, tested only if the next line is blank
 
         while (true) {
+            while (const auto normal = lineStream.nextUsualFacet()) {
+                foldExtent(toDouble((*normal)[0]), numFacet == 0, Xmin, Xmax);
+                foldExtent(toDouble((*normal)[1]), numFacet == 0, Ymin, Ymax);
+                foldExtent(toDouble((*normal)[2]), numFacet == 0, Zmin, Zmax);
+                token.setKeyword("endfacet");
+                countFacet(numFacet, filename);
+            }
             nextLineKeywordOrThrow();
             if (token.is(Keyword::facet)) {
                 if (const auto words = lineStream.nextFourWords()) {
