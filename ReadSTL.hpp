@@ -34,14 +34,17 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -441,18 +444,139 @@ inline std::uint64_t countLineFeeds(const char* p, const char* end)
     return static_cast<std::uint64_t>(std::count(p, end, '\n'));
 }
 
-// Reads the file into one buffer of a block's size. Each read adds to what the
-// reader kept from before, which moves to the front; the text in the buffer is
-// followed by a line feed that is not part of the file, so that the loops over it
-// need no end test of their own, and, like the space before it, by more readable
-// bytes (stale after a short read), so that they may read many bytes at a time.
+// Reads a regular file on a thread of its own, one block ahead of the scan, so that
+// the copy of the next block out of the page cache, or the wait for the disk, happens
+// while the scan works on this one. Two buffers take turns: the thread fills one
+// while the scan reads the other, and gets that one back when the scan has taken the
+// next. The thread stops at the end of the file, at a failed read, or when the reader
+// is destroyed, that is when the scan has ended, early or not, or unwinds. It never
+// allocates, throws or touches the caller's errno.
+class ReadAhead {
+public:
+    struct Block {
+        char* bytes = nullptr;
+        std::size_t size = 0;
+        bool atEnd = false; // a read found the end of the file after these bytes
+        int error = 0;      // the errno of a failed read, which voids the block
+    };
+
+    // Reads blocks of `blockSize` bytes, the first to `blockStarts[0]`, the next to
+    // `blockStarts[1]`, and so on in turn. Throws std::system_error when the thread
+    // cannot be started.
+    ReadAhead(int descriptor, std::size_t blockSize, std::array<char*, 2> blockStarts)
+        : descriptor_(descriptor)
+        , blockSize_(blockSize)
+        , blockStarts_(blockStarts)
+        , thread_([this] { readBlocks(); })
+    {
+    }
+
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    ~ReadAhead()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    // The next block, once it has been read. The block taken before it stays the
+    // caller's until giveBack().
+    Block take()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return slots_[toTake_].full; });
+        const Block block = slots_[toTake_].block;
+        toTake_ ^= 1;
+        return block;
+    }
+
+    // Hands the block taken before the last one back to the thread, to read into.
+    void giveBack()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            slots_[toTake_].full = false;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    struct Slot {
+        Block block;
+        bool full = false; // read, and not yet given back
+    };
+
+    void readBlocks()
+    {
+        for (std::size_t slot = 0;; slot ^= 1) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || !slots_[slot].full; });
+                if (stopping_) {
+                    return;
+                }
+            }
+            const Block block = readBlock(blockStarts_[slot]);
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                slots_[slot] = {block, true};
+            }
+            changed_.notify_all();
+            if (block.atEnd || block.error != 0) {
+                return;
+            }
+        }
+    }
+
+    Block readBlock(char* into) const
+    {
+        Block block;
+        block.bytes = into;
+        while (block.size < blockSize_) {
+            const ssize_t got = ::read(descriptor_, into + block.size, blockSize_ - block.size);
+            if (got > 0) {
+                block.size += static_cast<std::size_t>(got);
+            } else if (got == 0) {
+                block.atEnd = true;
+                break;
+            } else if (errno != EINTR) {
+                block.error = errno;
+                break;
+            }
+        }
+        return block;
+    }
+
+    const int descriptor_;
+    const std::size_t blockSize_;
+    const std::array<char*, 2> blockStarts_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::array<Slot, 2> slots_{};
+    std::size_t toTake_ = 0;
+    bool stopping_ = false;
+    std::thread thread_; // last, so that it starts when everything above is ready
+};
+
+// Reads the file in blocks. Each block is handed out after what the reader kept from
+// the one before (the partial line at its end, always shorter than a block), moved
+// just before it; the text is followed by a line feed that is not part of the file,
+// so that the loops over it need no end test of their own, and preceded and followed
+// by readable padding, so that they may read many bytes at a time.
 //
-// A regular file is read until the buffer is full; anything else (a pipe, a
-// terminal) in what each read gives, so that a line is acted on as soon as it has
-// arrived. Once a read has found the end, the source reads no more. The source also
-// keeps what the messages need: the count of lines, the size, and the facet count
-// field of a binary STL header, to recognise a binary file when the text never
-// reaches its end line.
+// A regular file is read a block at a time, each read full; one larger than a block
+// is read ahead on a thread of its own (ReadAhead), into two buffers that each have
+// room for the kept part before the block. Anything else (a pipe, a terminal) is read
+// as now and then, in what each read gives, never ahead: a line is acted on as soon
+// as it has arrived, and nothing is read that is not yet needed. Once a read has
+// found the end, the source reads no more. The source also keeps what the messages
+// need: the count of lines, the size, and the facet count field of a binary STL
+// header, to recognise a binary file when the text never reaches its end line.
 class BlockSource {
 public:
     static constexpr std::size_t defaultBlockSize = std::size_t{1} << 20;
@@ -462,31 +586,22 @@ public:
         : file_(file)
         , filename_(std::move(filename))
         , blockSize_(fittedBlockSize(file, blockSize))
-        , buffer_(new char[padding + blockSize_ + padding]())
+        , keptRoom_(file.isRegular() && file.size() >= blockSize_ ? blockSize_ : 0)
+        , buffer_(newBuffer())
     {
+        if (keptRoom_ != 0) {
+            startReadingAhead();
+        }
     }
 
-    // The text in the buffer after the next read: `kept`, which lies in the buffer,
+    // The text after the next read: `kept`, which lies in the text handed out last,
     // then what the read added. Empty when nothing was kept and nothing is left.
     std::string_view next(std::string_view kept)
     {
-        char* const front = buffer_.get() + padding;
         if (atEnd_ && kept.empty()) {
             return {};
         }
-        if (!kept.empty()) {
-            std::memmove(front, kept.data(), kept.size());
-        }
-        std::size_t count = kept.size();
-        while (!atEnd_ && count < blockSize_) {
-            count += readSome(front + count, blockSize_ - count);
-            if (!file_.isRegular()) {
-                break;
-            }
-        }
-        front[count] = '\n';
-        noteRead(std::string_view(front + kept.size(), count - kept.size()));
-        return {front, count};
+        return readAhead_ ? nextReadAhead(kept) : nextRead(kept);
     }
 
     // Whether a read has found the end of the file.
@@ -495,7 +610,8 @@ public:
     std::uint64_t size() const { return size_; }
 
     // The lines of what has been read: the last needs no line feed. A regular file
-    // is read again for the count, which only a failure asks for.
+    // is read again for the count, which only a failure at its end asks for, when
+    // the thread that read ahead has read its last block.
     std::uint64_t lineCount() const
     {
         const std::uint64_t lineFeeds = file_.isRegular() ? countLineFeedsAgain() : lineFeeds_;
@@ -526,6 +642,96 @@ private:
                    : blockSize;
     }
 
+    // Left uninitialised: the pages of the kept room that no kept part reaches are
+    // never touched, and count for no memory; text() writes the padding that the
+    // searches read.
+    std::unique_ptr<char[]> newBuffer() const
+    {
+        return std::unique_ptr<char[]>(new char[padding + keptRoom_ + blockSize_ + padding]);
+    }
+
+    char* blockStart(const std::unique_ptr<char[]>& buffer) const
+    {
+        return buffer.get() + padding + keptRoom_;
+    }
+
+    // Without a thread the file is read here, as a pipe is.
+    void startReadingAhead()
+    {
+        const int callersErrno = errno;
+        secondBuffer_ = newBuffer();
+        try {
+            readAhead_.emplace(file_.descriptor(), blockSize_,
+                               std::array<char*, 2>{blockStart(buffer_), blockStart(secondBuffer_)});
+        } catch (const std::system_error&) {
+            secondBuffer_.reset();
+        }
+        errno = callersErrno;
+    }
+
+    std::string_view nextRead(std::string_view kept)
+    {
+        char* const front = buffer_.get() + padding;
+        if (!kept.empty()) {
+            std::memmove(front, kept.data(), kept.size());
+        }
+        std::size_t count = kept.size();
+        while (!atEnd_ && count < blockSize_) {
+            count += readSome(front + count, blockSize_ - count);
+            if (!file_.isRegular()) {
+                break;
+            }
+        }
+        return text(front, kept.size(), count - kept.size());
+    }
+
+    // The kept part goes just before the new block's bytes; the block it came from
+    // goes back to the thread once it has been copied.
+    std::string_view nextReadAhead(std::string_view kept)
+    {
+        if (failedRead_ != 0) {
+            throw readError(failedRead_);
+        }
+        char* const previous = currentBlock_;
+        std::size_t added = 0;
+        if (!atEnd_) {
+            const int callersErrno = errno;
+            const ReadAhead::Block block = readAhead_->take();
+            errno = callersErrno;
+            if (block.error != 0) {
+                failedRead_ = block.error;
+                throw readError(failedRead_);
+            }
+            currentBlock_ = block.bytes;
+            added = block.size;
+            atEnd_ = block.atEnd;
+        }
+        char* const front = currentBlock_ - kept.size();
+        std::memmove(front, kept.data(), kept.size());
+        if (previous != nullptr && previous != currentBlock_) {
+            readAhead_->giveBack();
+        }
+        return text(front, kept.size(), added);
+    }
+
+    // The text at `front`: `keptSize` bytes kept, then `added` bytes read, with the
+    // line feed after it and the padding on either side written.
+    std::string_view text(char* front, std::size_t keptSize, std::size_t added)
+    {
+        const std::size_t count = keptSize + added;
+        std::memset(front - padding, 0, padding);
+        front[count] = '\n';
+        std::memset(front + count + 1, 0, padding - 1);
+        noteRead(std::string_view(front + keptSize, added));
+        return {front, count};
+    }
+
+    STLFileError readError(int error) const
+    {
+        return STLFileError(describeName(filename_) +
+                            ": cannot read the file: " + systemReason(error));
+    }
+
     std::size_t readSome(char* into, std::size_t wanted)
     {
         const int callersErrno = errno;
@@ -541,8 +747,7 @@ private:
                 return 0;
             }
             if (errno != EINTR) {
-                throw STLFileError(describeName(filename_) +
-                                   ": cannot read the file: " + systemReason(errno));
+                throw readError(errno);
             }
         }
     }
@@ -592,7 +797,12 @@ private:
     const InputFile& file_;
     std::string filename_;
     std::size_t blockSize_;
+    std::size_t keptRoom_; // before the block, in a buffer of a file read ahead
     std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> secondBuffer_;
+    std::optional<ReadAhead> readAhead_; // after the buffers: it is stopped before they go
+    char* currentBlock_ = nullptr;       // where the block of the last text begins
+    int failedRead_ = 0;                 // the errno of a failed read ahead
     bool atEnd_ = false;
     std::uint64_t size_ = 0;
     std::uint64_t lineFeeds_ = 0;
@@ -1782,7 +1992,6 @@ public:
                 break;
             }
         }
-        inputfile.close();
     }
 
     std::int32_t getNumFacets() const { return numFacet; }
