@@ -33,8 +33,8 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -661,8 +661,9 @@ private:
         const int callersErrno = errno;
         secondBuffer_ = newBuffer();
         try {
-            readAhead_.emplace(file_.descriptor(), blockSize_,
-                               std::array<char*, 2>{blockStart(buffer_), blockStart(secondBuffer_)});
+            readAhead_.emplace(
+                file_.descriptor(), blockSize_,
+                std::array<char*, 2>{blockStart(buffer_), blockStart(secondBuffer_)});
         } catch (const std::system_error&) {
             secondBuffer_.reset();
         }
