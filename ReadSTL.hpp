@@ -579,7 +579,9 @@ private:
 // header, to recognise a binary file when the text never reaches its end line.
 class BlockSource {
 public:
-    static constexpr std::size_t defaultBlockSize = std::size_t{1} << 20;
+    // Larger blocks read no faster; two buffers of twice this size, whose kept room a
+    // long partial line can fill, keep the whole program's memory within about 6 MiB.
+    static constexpr std::size_t defaultBlockSize = std::size_t{512} << 10;
 
     BlockSource(const InputFile& file, std::string filename,
                 std::size_t blockSize = defaultBlockSize)
