@@ -710,7 +710,9 @@ private:
             atEnd_ = block.atEnd;
         }
         char* const front = currentBlock_ - kept.size();
-        std::memmove(front, kept.data(), kept.size());
+        if (!kept.empty()) {
+            std::memmove(front, kept.data(), kept.size());
+        }
         if (previous != nullptr && previous != currentBlock_) {
             readAhead_->giveBack();
         }
