@@ -449,8 +449,8 @@ inline std::uint64_t countLineFeeds(const char* p, const char* end)
 // while the scan works on this one. Two buffers take turns: the thread fills one
 // while the scan reads the other, and gets that one back when the scan has taken the
 // next. The thread stops at the end of the file, at a failed read, or when the reader
-// is destroyed, that is when the scan has ended, early or not, or unwinds. It never
-// allocates, throws or touches the caller's errno.
+// is destroyed, that is when the scan has ended, early or not, or unwinds. The thread
+// never allocates or throws, and the errno it sets is its own.
 class ReadAhead {
 public:
     struct Block {
@@ -569,14 +569,15 @@ private:
 // so that the loops over it need no end test of their own, and preceded and followed
 // by readable padding, so that they may read many bytes at a time.
 //
-// A regular file is read a block at a time, each read full; one larger than a block
-// is read ahead on a thread of its own (ReadAhead), into two buffers that each have
-// room for the kept part before the block. Anything else (a pipe, a terminal) is read
-// as now and then, in what each read gives, never ahead: a line is acted on as soon
-// as it has arrived, and nothing is read that is not yet needed. Once a read has
-// found the end, the source reads no more. The source also keeps what the messages
-// need: the count of lines, the size, and the facet count field of a binary STL
-// header, to recognise a binary file when the text never reaches its end line.
+// A regular file is read a block at a time, each block read full; one larger than a
+// block is read ahead on a thread of its own (ReadAhead), into two buffers that each
+// have room for the kept part before the block. Anything else (a pipe, a terminal) is
+// read on the caller's thread, one read for each text, in what that read gives, and
+// never ahead: a line is acted on as soon as it has arrived, and nothing is read
+// before it is needed. Once a read has found the end, the source reads no more. The
+// source also keeps what the messages need: the count of lines, the size, and the
+// facet count field of a binary STL header, to recognise a binary file when the text
+// never reaches its end line.
 class BlockSource {
 public:
     // Larger blocks read no faster; two buffers of twice this size, whose kept room a
@@ -657,7 +658,7 @@ private:
         return buffer.get() + padding + keptRoom_;
     }
 
-    // Without a thread the file is read here, as a pipe is.
+    // When no thread can be started, nextRead() reads the file on the caller's thread.
     void startReadingAhead()
     {
         const int callersErrno = errno;
