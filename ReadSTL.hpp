@@ -87,6 +87,12 @@ inline std::size_t lowestBit(std::uint64_t bits)
     return static_cast<std::size_t>(__builtin_ctzll(bits));
 }
 
+// The index of the highest set bit; `bits` is not zero.
+inline std::size_t highestBit(std::uint64_t bits)
+{
+    return static_cast<std::size_t>(63 - __builtin_clzll(bits));
+}
+
 // The index of the earliest byte in which `mask` sets a bit; `mask` is not zero.
 inline std::size_t firstMarkedByte(std::uint64_t mask) { return lowestBit(mask) / 8; }
 
@@ -179,6 +185,16 @@ inline ByteMasks byteMasksOf(const char* p)
     return masks;
 }
 
+// For the 64 bytes at `p`, one bit for each, set where the byte is `byte`.
+inline std::uint64_t matchesInSixtyFour(const char* p, char byte)
+{
+    std::uint64_t matches = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        matches |= std::uint64_t{matchesOf(p + 16 * i, byte)} << (16 * i);
+    }
+    return matches;
+}
+
 #elif defined(__ARM_NEON)
 
 // Four bits for each of the sixteen bytes, set where `equal` marks the byte.
@@ -230,6 +246,16 @@ inline std::uint64_t bitsOf(const std::array<uint8x16_t, 4>& equal)
     const uint8x16_t second = vpaddq_u8(vandq_u8(equal[2], weights), vandq_u8(equal[3], weights));
     const uint8x16_t both = vpaddq_u8(first, second);
     return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(both, both)), 0);
+}
+
+inline std::uint64_t matchesInSixtyFour(const char* p, char byte)
+{
+    std::array<uint8x16_t, 4> equal{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        equal[i] =
+            vceqq_u8(loadSixteenBytes(p + 16 * i), vdupq_n_u8(static_cast<std::uint8_t>(byte)));
+    }
+    return bitsOf(equal);
 }
 
 inline ByteMasks byteMasksOf(const char* p)
@@ -284,6 +310,15 @@ inline std::uint64_t spacesOrBelowOf(const char* p)
     return (group - eachByte * '!') & ~group & wholeGroup;
 }
 
+inline std::uint64_t matchesInSixtyFour(const char* p, char byte)
+{
+    std::uint64_t matches = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+        matches |= std::uint64_t{p[i] == byte} << i;
+    }
+    return matches;
+}
+
 // Byte by byte, up to the first line feed, which is all a caller looks at.
 inline ByteMasks byteMasksOf(const char* p)
 {
@@ -311,18 +346,6 @@ inline const char* findByte(const char* p, const char* end, char byte)
     for (; p < end; p += groupSize) {
         if (const auto matches = matchesOf(p, byte); matches != 0) {
             return std::min(p + firstMatch(matches), end);
-        }
-    }
-    return end;
-}
-
-// As findByte, for a byte that is far away: four groups at a time.
-inline const char* findFarByte(const char* p, const char* end, char byte)
-{
-    for (; p < end; p += 4 * groupSize) {
-        if ((matchesOf(p, byte) | matchesOf(p + groupSize, byte) |
-             matchesOf(p + 2 * groupSize, byte) | matchesOf(p + 3 * groupSize, byte)) != 0) {
-            return findByte(p, end, byte);
         }
     }
     return end;
@@ -1078,11 +1101,23 @@ public:
         if (loopLines == nullptr) {
             return std::nullopt;
         }
-        const char* const found = findFarByte(loopLines, end_, 'p');
-        if (found == end_) {
-            return std::nullopt;
+        // The loop block's lines, 64 bytes at a time, up to the line of the first 'p'.
+        const char* chunk = loopLines;
+        std::uint64_t ps = 0;
+        while ((ps = matchesInSixtyFour(chunk, 'p')) == 0) {
+            chunk += 64;
+            if (chunk >= end_) {
+                return std::nullopt;
+            }
         }
-        const char* const lastLineFeed = findLastByte(loopLines, found, '\n');
+        const std::uint64_t lineFeedsBefore =
+            matchesInSixtyFour(chunk, '\n') & ((std::uint64_t{1} << lowestBit(ps)) - 1);
+        const char* lastLineFeed = nullptr;
+        if (lineFeedsBefore != 0) {
+            lastLineFeed = chunk + highestBit(lineFeedsBefore);
+        } else {
+            lastLineFeed = findLastByte(loopLines, chunk, '\n');
+        }
         const char* const endloop =
             firstWordByteNear(lastLineFeed != nullptr ? lastLineFeed + 1 : loopLines);
         if (endloop == nullptr || !isWordAt(endloop, "endloop")) {
