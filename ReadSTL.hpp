@@ -90,10 +90,24 @@ inline std::size_t lowestBit(std::uint64_t bits)
     return static_cast<std::size_t>(__builtin_ctzll(bits));
 }
 
+// The index of the highest set bit; `bits` is not zero.
+inline std::size_t highestBit(std::uint64_t bits)
+{
+    return static_cast<std::size_t>(63 - __builtin_clzll(bits));
+}
+
 // The index of the earliest byte in which `mask` sets a bit; `mask` is not zero.
 inline std::size_t firstMarkedByte(std::uint64_t mask) { return lowestBit(mask) / 8; }
 
 inline constexpr std::uint64_t eachByte = 0x0101010101010101;
+
+// The high bit of each byte of `group` that is `byte`, and no other bit.
+constexpr std::uint64_t bytesEqual(std::uint64_t group, char byte)
+{
+    constexpr std::uint64_t lowBits = eachByte * 0x7F;
+    const std::uint64_t difference = group ^ (eachByte * static_cast<unsigned char>(byte));
+    return ~(((difference & lowBits) + lowBits) | difference | lowBits);
+}
 
 // For 64 bytes, one bit for each, the first byte's the lowest: where a word ends (a
 // blank or a line feed), and where a line ends.
@@ -135,9 +149,9 @@ inline unsigned blanksOf(const char* p)
     const __m128i bytes = loadSixteenBytes(p);
     const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
     const __m128i tabToReturn = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(4)), offset);
-    const __m128i blanks = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
-                                            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                                         tabToReturn));
+    const __m128i blanks =
+        _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), tabToReturn));
     return static_cast<unsigned>(_mm_movemask_epi8(blanks));
 }
 
@@ -172,6 +186,16 @@ inline ByteMasks byteMasksOf(const char* p)
                            << (16 * i);
     }
     return masks;
+}
+
+// For the 64 bytes at `p`, one bit for each, set where the byte is `byte`.
+inline std::uint64_t matchesInSixtyFour(const char* p, char byte)
+{
+    std::uint64_t matches = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        matches |= std::uint64_t{matchesOf(p + 16 * i, byte)} << (16 * i);
+    }
+    return matches;
 }
 
 #elif defined(__ARM_NEON)
@@ -227,6 +251,16 @@ inline std::uint64_t bitsOf(const std::array<uint8x16_t, 4>& equal)
     return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(both, both)), 0);
 }
 
+inline std::uint64_t matchesInSixtyFour(const char* p, char byte)
+{
+    std::array<uint8x16_t, 4> equal{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        equal[i] =
+            vceqq_u8(loadSixteenBytes(p + 16 * i), vdupq_n_u8(static_cast<std::uint8_t>(byte)));
+    }
+    return bitsOf(equal);
+}
+
 inline ByteMasks byteMasksOf(const char* p)
 {
     std::array<uint8x16_t, 4> ends{};
@@ -256,10 +290,7 @@ inline std::size_t lastMatch(std::uint64_t matches)
 // The high bit of each of the eight bytes that is `byte`, and no other bit.
 inline std::uint64_t matchesOf(const char* p, char byte)
 {
-    constexpr std::uint64_t lowBits = eachByte * 0x7F;
-    const std::uint64_t difference =
-        loadEightBytes(p) ^ (eachByte * static_cast<unsigned char>(byte));
-    return ~(((difference & lowBits) + lowBits) | difference | lowBits);
+    return bytesEqual(loadEightBytes(p), byte);
 }
 
 inline std::uint64_t blanksOf(const char* p)
@@ -280,6 +311,15 @@ inline std::uint64_t spacesOrBelowOf(const char* p)
 {
     const std::uint64_t group = loadEightBytes(p);
     return (group - eachByte * '!') & ~group & wholeGroup;
+}
+
+inline std::uint64_t matchesInSixtyFour(const char* p, char byte)
+{
+    std::uint64_t matches = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+        matches |= std::uint64_t{p[i] == byte} << i;
+    }
+    return matches;
 }
 
 // Byte by byte, up to the first line feed, which is all a caller looks at.
@@ -309,18 +349,6 @@ inline const char* findByte(const char* p, const char* end, char byte)
     for (; p < end; p += groupSize) {
         if (const auto matches = matchesOf(p, byte); matches != 0) {
             return std::min(p + firstMatch(matches), end);
-        }
-    }
-    return end;
-}
-
-// As findByte, for a byte that is far away: four groups at a time.
-inline const char* findFarByte(const char* p, const char* end, char byte)
-{
-    for (; p < end; p += 4 * groupSize) {
-        if ((matchesOf(p, byte) | matchesOf(p + groupSize, byte) |
-             matchesOf(p + 2 * groupSize, byte) | matchesOf(p + 3 * groupSize, byte)) != 0) {
-            return findByte(p, end, byte);
         }
     }
     return end;
@@ -1289,11 +1317,23 @@ public:
         if (loopLines == nullptr) {
             return std::nullopt;
         }
-        const char* const found = findFarByte(loopLines, end_, 'p');
-        if (found == end_) {
-            return std::nullopt;
+        // The loop block's lines, 64 bytes at a time, up to the line of the first 'p'.
+        const char* chunk = loopLines;
+        std::uint64_t ps = 0;
+        while ((ps = matchesInSixtyFour(chunk, 'p')) == 0) {
+            chunk += 64;
+            if (chunk >= end_) {
+                return std::nullopt;
+            }
         }
-        const char* const lastLineFeed = findLastByte(loopLines, found, '\n');
+        const std::uint64_t lineFeedsBefore =
+            matchesInSixtyFour(chunk, '\n') & ((std::uint64_t{1} << lowestBit(ps)) - 1);
+        const char* lastLineFeed = nullptr;
+        if (lineFeedsBefore != 0) {
+            lastLineFeed = chunk + highestBit(lineFeedsBefore);
+        } else {
+            lastLineFeed = findLastByte(loopLines, chunk, '\n');
+        }
         const char* const endloop =
             firstWordByteNear(lastLineFeed != nullptr ? lastLineFeed + 1 : loopLines);
         if (endloop == nullptr || !isWordAt(endloop, "endloop")) {
@@ -1754,13 +1794,18 @@ struct PlainDecimal {
     return p == word.data() + word.size();
 }
 
-// Zero when all eight characters are digits: a digit's high half is 3, and its low
-// half stays below 10, so adding 6 carries nothing into the high half.
+// Not zero when a byte of `group` lies outside its own range, from its byte in `lows`
+// to its byte in `highs` (all below 0x80). A sum or a difference carries into the
+// next byte only from a byte that lies outside.
+constexpr std::uint64_t outOfRange(std::uint64_t group, std::uint64_t lows, std::uint64_t highs)
+{
+    return (group | (group + (eachByte * 0x7F - highs)) | (group - lows)) & (eachByte * 0x80);
+}
+
+// Zero when all eight characters are digits.
 constexpr std::uint64_t nonDigitsIn(std::uint64_t group)
 {
-    constexpr std::uint64_t highHalves = 0xF0F0F0F0F0F0F0F0;
-    return ((group & highHalves) | (((group + eachByte * 6) & highHalves) >> 4)) ^
-           (eachByte * 0x33);
+    return outOfRange(group, eachByte * '0', eachByte * '9');
 }
 
 // The value of eight digit characters, the first of them in the lowest byte.
@@ -1776,10 +1821,9 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
 
 // The form exporters write with printf's %e, the whole word:
 //   ["-"] digit "." 6 digits ("e" | "E") ("+" | "-") 2 or 3 digits
-// It is checked and read as two groups of eight bytes: the head, whose point is
-// replaced so that its seven digits read at once as the number "0ddddddd", and the
-// bytes from the sixth on, which hold the exponent and, for two exponent digits, the
-// byte after the word (a std::string and a Token's text have one).
+// It is read as two groups of eight bytes, the head and the bytes from the sixth on,
+// each byte checked against its own range; the last byte of the tail is the byte
+// after the word when the exponent has two digits (a token's text has one).
 [[gnu::always_inline]] inline bool convertExporterForm(std::string_view word, double& value)
 {
     // An empty word is followed by a byte that is not '-'.
@@ -1791,19 +1835,23 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
     }
     const bool threeExponentDigits = size == 13;
     const std::uint64_t head = loadEightBytes(p);
-    const std::uint64_t tail = loadEightBytes(p + 5);
-    const std::uint64_t digits = (head & 0xFFFFFFFFFFFF0000) | (head & 0xFF) << 8 | '0';
-    // The "e" and the sign become zeros, and so does the byte after two digits.
-    const std::uint64_t exponentDigits = threeExponentDigits
-                                             ? (tail & 0xFFFFFF0000FFFFFF) | 0x0000003030000000
-                                             : (tail & 0x00FFFF0000FFFFFF) | 0x3000003030000000;
-    const std::uint64_t letter = tail >> 24 & 0xFF;
+    // The "e" in lower case: only 'E' and 'e' become 'e'.
+    const std::uint64_t tail = loadEightBytes(p + 5) | std::uint64_t{0x20} << 24;
+    //                             byte: 7 6 5 4 3 2 1 0
+    constexpr std::uint64_t headLows = 0x303030303030'2E'30;
+    constexpr std::uint64_t headHighs = 0x393939393939'2E'39;
+    // The sign's range holds ',' too, which is tested on its own.
+    const std::uint64_t tailLows =
+        threeExponentDigits ? 0x30'3030'2B'65'303030 : 0x00'3030'2B'65'303030;
+    const std::uint64_t tailHighs =
+        threeExponentDigits ? 0x39'3939'2D'65'393939 : 0x7F'3939'2D'65'393939;
     const std::uint64_t sign = tail >> 32 & 0xFF;
-    // One test for all of it: each term is zero when its part is as it should be.
-    if ((nonDigitsIn(digits) | nonDigitsIn(exponentDigits) | ((head >> 8 & 0xFF) ^ '.') |
-         ((letter | 0x20) ^ 'e') | ((sign - '+') & ~std::uint64_t{2})) != 0) {
+    if ((outOfRange(head, headLows, headHighs) | outOfRange(tail, tailLows, tailHighs)) != 0 ||
+        sign == ',') {
         return false;
     }
+    // The point's byte becomes the leading digit's, and that one a zero: "0ddddddd".
+    const std::uint64_t digits = (head & 0xFFFFFFFFFFFF0000) | (head & 0xFF) << 8 | '0';
     const std::uint64_t twoDigits = (tail >> 40 & 0xF) * 10 + (tail >> 48 & 0xF);
     const auto written =
         static_cast<int>(threeExponentDigits ? twoDigits * 10 + (tail >> 56 & 0xF) : twoDigits);

@@ -200,11 +200,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string& filename = setInput(data, size);
     const Outcome reference = scan<ReferenceEndOfInput>([&] { return ReferenceSTL(filename); });
-    // The default blocks, and small ones that put block ends inside lines, words and
-    // crossed loop blocks; the input's last byte picks the size.
+    // The default blocks; small ones that put block ends inside lines, words and
+    // crossed loop blocks; and blocks of a few facets, which put them inside facets
+    // read whole. The input's last two bytes pick the sizes.
     const std::size_t smallBlock = size > 0 ? 1 + data[size - 1] % 64 : 1;
+    const std::size_t facetsBlock = 129 + (size > 1 ? data[size - 2] * std::size_t{8} : 0);
     for (const std::size_t blockSize :
-         {readstl::detail::BlockSource::defaultBlockSize, smallBlock}) {
+         {readstl::detail::BlockSource::defaultBlockSize, smallBlock, facetsBlock}) {
         std::string message;
         const Outcome fast = scan<STLFileError>(
             [&] { return ReadSTL(filename, readstl::detail::BlockSize{blockSize}); }, &message);
