@@ -317,7 +317,7 @@ inline std::uint64_t matchesInSixtyFour(const char* p, char byte)
 {
     std::uint64_t matches = 0;
     for (unsigned i = 0; i < 64; ++i) {
-        matches |= std::uint64_t{p[i] == byte} << i;
+        matches |= std::uint64_t{p[i] == byte ? 1U : 0U} << i;
     }
     return matches;
 }
@@ -1718,7 +1718,7 @@ inline double withSign(double magnitude, bool negative)
 {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &magnitude, sizeof bits);
-    bits |= std::uint64_t{negative} << 63;
+    bits |= std::uint64_t{negative ? 1U : 0U} << 63;
     std::memcpy(&magnitude, &bits, sizeof bits);
     return magnitude;
 }
@@ -1828,8 +1828,9 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
 {
     // An empty word is followed by a byte that is not '-'.
     const bool negative = word.data()[0] == '-';
-    const char* const p = word.data() + std::size_t{negative};
-    const std::size_t size = word.size() - std::size_t{negative};
+    const std::size_t signLength = negative ? 1 : 0;
+    const char* const p = word.data() + signLength;
+    const std::size_t size = word.size() - signLength;
     if (size != 12 && size != 13) {
         return false;
     }
