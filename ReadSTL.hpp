@@ -19,9 +19,12 @@
 //   double;
 // - std::overflow_error past 2147483647 facets; the message names the file.
 //
-// Memory stays flat whatever the file holds: one buffer of 1 MiB (less for a smaller
-// regular file), and at most 4 KiB of any word. Pipes and terminals are read as their
-// data arrives, and once a read has found the end nothing more is read.
+// Memory stays flat whatever the file holds: blocks of 512 KiB, and at most 4 KiB of
+// any word. A regular file larger than a block is read one block ahead on a thread of
+// the reader's own (or on the caller's, if no thread can start), into two buffers; a
+// smaller one is read at once. Pipes and terminals are read on the caller's thread as
+// their data arrives, never ahead, and once a read has found the end nothing more is
+// read.
 //
 // Numbers are read as strtod reads them in the classic "C" locale, whatever locale
 // the program has set, and the result is strtod's to the last bit.
