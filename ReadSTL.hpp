@@ -1292,24 +1292,8 @@ public:
             return std::nullopt;
         }
         const ByteMasks masks = byteMasksOf(facetLine);
-        if (masks.lineFeeds == 0) {
-            return std::nullopt;
-        }
-        const std::uint64_t inLine = masks.lineFeeds ^ (masks.lineFeeds - 1);
-        const std::uint64_t wordBytes = ~masks.wordEnds & inLine;
-        std::uint64_t starts = wordBytes & ~(wordBytes << 1);
-        std::uint64_t stops = ~wordBytes & (wordBytes << 1) & inLine;
         std::array<std::string_view, 5> words;
-        for (std::string_view& word : words) {
-            if (starts == 0) {
-                return std::nullopt;
-            }
-            const std::size_t start = lowestBit(starts);
-            word = std::string_view(facetLine + start, lowestBit(stops) - start);
-            starts &= starts - 1;
-            stops &= stops - 1;
-        }
-        if (words[0] != "facet") {
+        if (splitLine(facetLine, masks, words.data(), words.size()) == 0 || words[0] != "facet") {
             return std::nullopt;
         }
         const char* const outer = firstWordByteNear(facetLine + lowestBit(masks.lineFeeds) + 1);
@@ -1361,26 +1345,11 @@ public:
         if (!linesEndInBuffer_) {
             return std::nullopt;
         }
-        const ByteMasks masks = byteMasksOf(pos_);
-        if (masks.lineFeeds == 0) {
-            return std::nullopt;
-        }
-        const std::uint64_t inLine = masks.lineFeeds ^ (masks.lineFeeds - 1);
-        const std::uint64_t wordBytes = ~masks.wordEnds & inLine;
         // The cursor is on the byte after a word, so a word cannot start at bit 0 unseen.
-        std::uint64_t starts = wordBytes & ~(wordBytes << 1);
-        std::uint64_t stops = ~wordBytes & (wordBytes << 1) & inLine;
         std::array<std::string_view, 4> words;
-        std::size_t stop = 0;
-        for (std::string_view& word : words) {
-            if (starts == 0) {
-                return std::nullopt;
-            }
-            const std::size_t start = lowestBit(starts);
-            stop = lowestBit(stops);
-            starts &= starts - 1;
-            stops &= stops - 1;
-            word = std::string_view(pos_ + start, stop - start);
+        const std::size_t stop = splitLine(pos_, byteMasksOf(pos_), words.data(), words.size());
+        if (stop == 0) {
+            return std::nullopt;
         }
         pos_ += stop;
         return words;
@@ -1449,6 +1418,33 @@ public:
     }
 
 private:
+    // The first `count` words from `p` on, up to its line's end, from the masks of the
+    // 64 bytes at `p`; gives where the last one ends, or 0 when the line or the 64
+    // bytes end before them.
+    static std::size_t splitLine(const char* p, const ByteMasks& masks, std::string_view* words,
+                                 std::size_t count)
+    {
+        if (masks.lineFeeds == 0) {
+            return 0;
+        }
+        const std::uint64_t inLine = masks.lineFeeds ^ (masks.lineFeeds - 1);
+        const std::uint64_t wordBytes = ~masks.wordEnds & inLine;
+        std::uint64_t starts = wordBytes & ~(wordBytes << 1);
+        std::uint64_t stops = ~wordBytes & (wordBytes << 1) & inLine;
+        std::size_t stop = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (starts == 0) {
+                return 0;
+            }
+            const std::size_t start = lowestBit(starts);
+            stop = lowestBit(stops);
+            starts &= starts - 1;
+            stops &= stops - 1;
+            words[i] = std::string_view(p + start, stop - start);
+        }
+        return stop;
+    }
+
     // In masks over 64 bytes: the byte after the first line feed at or after `from`,
     // or 64 when there is none.
     static unsigned afterLineFeed(const ByteMasks& masks, unsigned from)
