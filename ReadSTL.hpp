@@ -125,6 +125,9 @@ inline constexpr std::size_t searchReach = 64;
 
 #if defined(__SSE2__)
 
+// Which machine primitives this build compiled, for the tests and the cross builds.
+inline constexpr std::string_view machinePrimitives = "SSE2";
+
 inline __m128i loadSixteenBytes(const char* p)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -203,6 +206,8 @@ inline std::uint64_t matchesInSixtyFour(const char* p, char byte)
 
 #elif defined(__ARM_NEON)
 
+inline constexpr std::string_view machinePrimitives = "NEON";
+
 // Four bits for each of the sixteen bytes, set where `equal` marks the byte.
 inline std::uint64_t nibblesOf(uint8x16_t equal)
 {
@@ -278,6 +283,8 @@ inline ByteMasks byteMasksOf(const char* p)
 }
 
 #else
+
+inline constexpr std::string_view machinePrimitives = "portable";
 
 inline constexpr std::size_t groupSize = 8;
 // A match on every byte of a group: the high bit of each.
