@@ -19,15 +19,25 @@
 //   double;
 // - std::overflow_error past 2147483647 facets; the message names the file.
 //
-// Memory stays flat whatever the file holds: blocks of 512 KiB, and at most 4 KiB of
-// any word. A regular file larger than a block is read one block ahead on a thread of
-// the reader's own (or on the caller's, if no thread can start), into two buffers; a
-// smaller one is read at once. Pipes and terminals are read on the caller's thread as
-// their data arrives, never ahead, and once a read has found the end nothing more is
-// read.
+// How it reads: on the caller's thread, into one buffer, a block of 256 KiB at a
+// time from a regular file, asking the system for the next megabytes ahead of the
+// scan; a pipe or a terminal as its data arrives, never ahead. Once a read has found
+// the end, nothing more is read. Memory stays flat whatever the file holds: one
+// buffer, and at most 4 KiB of any word.
 //
 // Numbers are read as strtod reads them in the classic "C" locale, whatever locale
 // the program has set, and the result is strtod's to the last bit.
+//
+// Contents, each part using only the parts above it:
+//   1. Bytes: loads, bit scans, and the bytes that separate words
+//   2. Machine primitives: 64 bytes compared at once, and the searches over them
+//   3. The file and its blocks
+//   4. Long words: a bounded stand-in for a word of any length
+//   5. Lines and words, and the usual facet read whole
+//   6. The token: keywords and the current word
+//   7. Numbers: conversion and folding
+//   8. Messages: the failures the scan itself reports
+//   9. The reader: class ReadSTL
 #pragma once
 
 #include <algorithm>
@@ -35,22 +45,21 @@
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
+#include <clocale>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,7 +70,7 @@
 #endif
 
 #define READSTL_VERSION_MAJOR 1
-#define READSTL_VERSION_MINOR 2
+#define READSTL_VERSION_MINOR 3
 #define READSTL_VERSION_PATCH 0
 
 // The file could not be opened, or could not be read to its "endsolid" line.
@@ -73,10 +82,12 @@ public:
 // Everything below up to class ReadSTL is the reader's machinery, not its interface.
 namespace readstl::detail {
 
-// ---- Bytes: eight and sixteen at a time ---------------------------------------------
+// ---- 1. Bytes ------------------------------------------------------------------------
+// Loads and bit scans on either byte order, and the one definition of the bytes that
+// separate words.
 
 // The eight bytes at `p` as one integer whose lowest byte is p[0], on either byte
-// order, so that the lowest set bit of a mask over them marks the earliest byte.
+// order.
 inline std::uint64_t loadEightBytes(const char* p)
 {
     std::uint64_t group;
@@ -99,328 +110,266 @@ inline std::size_t highestBit(std::uint64_t bits)
     return static_cast<std::size_t>(63 - __builtin_clzll(bits));
 }
 
-// The index of the earliest byte in which `mask` sets a bit; `mask` is not zero.
-inline std::size_t firstMarkedByte(std::uint64_t mask) { return lowestBit(mask) / 8; }
+// Bits `from` to 63 of a mask over 64 bytes.
+inline std::uint64_t bitsFrom(std::size_t from)
+{
+    return from < 64 ? ~std::uint64_t{0} << from : 0;
+}
 
 inline constexpr std::uint64_t eachByte = 0x0101010101010101;
 
-// The high bit of each byte of `group` that is `byte`, and no other bit.
-constexpr std::uint64_t bytesEqual(std::uint64_t group, char byte)
+// Words are separated as a string stream separates them, and as strtod skips white
+// space in the "C" locale: by a space, and by the run of control bytes from tab to
+// carriage return, which holds the line feed.
+inline constexpr char space = ' ';
+inline constexpr char firstControlSeparator = '\t';
+inline constexpr char lastControlSeparator = '\r';
+
+constexpr bool separatesWords(char c)
 {
-    constexpr std::uint64_t lowBits = eachByte * 0x7F;
-    const std::uint64_t difference = group ^ (eachByte * static_cast<unsigned char>(byte));
-    return ~(((difference & lowBits) + lowBits) | difference | lowBits);
+    return c == space || (c >= firstControlSeparator && c <= lastControlSeparator);
 }
 
-// For 64 bytes, one bit for each, the first byte's the lowest: where a word ends (a
-// blank or a line feed), and where a line ends.
-struct ByteMasks {
-    std::uint64_t wordEnds = 0;
-    std::uint64_t lineFeeds = 0;
-};
+enum class ByteClass : unsigned char { word, blank, lineFeed };
 
-// The searches below may read up to 63 bytes before and after the range they are
-// given; the block source's padding of this size makes those bytes readable.
+inline constexpr std::array<ByteClass, 256> byteClasses = [] {
+    std::array<ByteClass, 256> classes{};
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        const auto c = static_cast<char>(i);
+        classes[i] = c == '\n'           ? ByteClass::lineFeed
+                     : separatesWords(c) ? ByteClass::blank
+                                         : ByteClass::word;
+    }
+    return classes;
+}();
+
+constexpr ByteClass classOf(char c) { return byteClasses[static_cast<unsigned char>(c)]; }
+
+// ---- 2. Machine primitives -----------------------------------------------------------
+// Every machine gives the same two primitives over the 64 bytes at a pointer, as a mask
+// of one bit a byte, the first byte's the lowest: the bytes equal to a value, and the
+// bytes within a range. SSE2 on x86-64 and NEON on aarch64 are chosen when compiling,
+// portable code elsewhere; the default build needs no -march. The masks and searches
+// after them are written once, over the two.
+
+// The searches may read up to 63 bytes before and after the range they are given; the
+// block source's padding of this size makes those bytes readable.
 inline constexpr std::size_t searchReach = 64;
+
+// Byte by byte; compiled on every machine, so that tests can hold the others to it.
+namespace portable {
+
+inline std::uint64_t equalMask(const char* p, char value)
+{
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+        mask |= std::uint64_t{p[i] == value ? 1U : 0U} << i;
+    }
+    return mask;
+}
+
+// The bytes from `low` to `high`, compared without sign.
+inline std::uint64_t inRangeMask(const char* p, char low, char high)
+{
+    const auto width = static_cast<unsigned char>(high - low);
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+        mask |= std::uint64_t{static_cast<unsigned char>(p[i] - low) <= width ? 1U : 0U} << i;
+    }
+    return mask;
+}
+
+} // namespace portable
 
 #if defined(__SSE2__)
 
-// Which machine primitives this build compiled, for the tests and the cross builds.
 inline constexpr std::string_view machinePrimitives = "SSE2";
 
-inline __m128i loadSixteenBytes(const char* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
+namespace machine {
 
-// One bit for each of the sixteen bytes, set where the byte is `byte`.
-inline unsigned matchesOf(const char* p, char byte)
-{
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(loadSixteenBytes(p), _mm_set1_epi8(byte))));
-}
+// Four groups of sixteen bytes.
+struct Bytes {
+    __m128i groups[4];
+};
 
-// One bit for each of the sixteen bytes, set where the byte is ' ' or below.
-inline unsigned spacesOrBelowOf(const char* p)
+inline Bytes load(const char* p)
 {
-    const __m128i space = _mm_set1_epi8(' ');
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(loadSixteenBytes(p), space), space)));
-}
-
-// One bit for each of the sixteen bytes, set where the byte is a blank: ' ', '\t',
-// '\v', '\f' or '\r', which with '\n' lie in one run of five.
-inline unsigned blanksOf(const char* p)
-{
-    const __m128i bytes = loadSixteenBytes(p);
-    const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
-    const __m128i tabToReturn = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(4)), offset);
-    const __m128i blanks =
-        _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), tabToReturn));
-    return static_cast<unsigned>(_mm_movemask_epi8(blanks));
-}
-
-// A group is searched at once; `wholeGroup` is a match on each of its bytes.
-inline constexpr std::size_t groupSize = 16;
-inline constexpr unsigned wholeGroup = 0xFFFF;
-
-inline std::size_t firstMatch(unsigned matches)
-{
-    return static_cast<std::size_t>(__builtin_ctz(matches));
-}
-
-inline std::size_t lastMatch(unsigned matches)
-{
-    return static_cast<std::size_t>(31 - __builtin_clz(matches));
-}
-
-// For the 64 bytes at `p`, one bit for each: where a word ends (a blank or a line
-// feed), and where a line ends.
-inline ByteMasks byteMasksOf(const char* p)
-{
-    ByteMasks masks;
+    Bytes bytes;
     for (std::size_t i = 0; i < 4; ++i) {
-        const __m128i bytes = loadSixteenBytes(p + 16 * i);
-        // '\t', '\n', '\v', '\f' and '\r' lie in one run, of five.
-        const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
-        const __m128i tabToReturn = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(4)), offset);
-        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), tabToReturn);
-        const __m128i lineFeeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
-        masks.wordEnds |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(ends))} << (16 * i);
-        masks.lineFeeds |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(lineFeeds))}
-                           << (16 * i);
+        bytes.groups[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
     }
-    return masks;
+    return bytes;
 }
 
-// For the 64 bytes at `p`, one bit for each, set where the byte is `byte`.
-inline std::uint64_t matchesInSixtyFour(const char* p, char byte)
+inline std::uint64_t maskOf(const Bytes& marked)
 {
-    std::uint64_t matches = 0;
+    std::uint64_t mask = 0;
     for (std::size_t i = 0; i < 4; ++i) {
-        matches |= std::uint64_t{matchesOf(p + 16 * i, byte)} << (16 * i);
+        mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(marked.groups[i]))}
+                << (16 * i);
     }
-    return matches;
+    return mask;
 }
+
+inline std::uint64_t equalMask(const char* p, char value)
+{
+    Bytes bytes = load(p);
+    for (__m128i& group : bytes.groups) {
+        group = _mm_cmpeq_epi8(group, _mm_set1_epi8(value));
+    }
+    return maskOf(bytes);
+}
+
+inline std::uint64_t inRangeMask(const char* p, char low, char high)
+{
+    Bytes bytes = load(p);
+    for (__m128i& group : bytes.groups) {
+        const __m128i offset = _mm_sub_epi8(group, _mm_set1_epi8(low));
+        group = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(high - low))),
+                               offset);
+    }
+    return maskOf(bytes);
+}
+
+} // namespace machine
 
 #elif defined(__ARM_NEON)
 
 inline constexpr std::string_view machinePrimitives = "NEON";
 
-// Four bits for each of the sixteen bytes, set where `equal` marks the byte.
-inline std::uint64_t nibblesOf(uint8x16_t equal)
+namespace machine {
+
+using Bytes = std::array<uint8x16_t, 4>;
+
+inline Bytes load(const char* p)
 {
-    return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(equal), 4)), 0);
+    Bytes bytes;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = vld1q_u8(reinterpret_cast<const std::uint8_t*>(p + 16 * i));
+    }
+    return bytes;
 }
 
-inline uint8x16_t loadSixteenBytes(const char* p)
-{
-    return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p));
-}
-
-inline std::uint64_t matchesOf(const char* p, char byte)
-{
-    return nibblesOf(vceqq_u8(loadSixteenBytes(p), vdupq_n_u8(static_cast<std::uint8_t>(byte))));
-}
-
-inline std::uint64_t spacesOrBelowOf(const char* p)
-{
-    return nibblesOf(vcleq_u8(loadSixteenBytes(p), vdupq_n_u8(' ')));
-}
-
-inline std::uint64_t blanksOf(const char* p)
-{
-    const uint8x16_t bytes = loadSixteenBytes(p);
-    const uint8x16_t tabToReturn = vcleq_u8(vsubq_u8(bytes, vdupq_n_u8('\t')), vdupq_n_u8(4));
-    const uint8x16_t blanks = vbicq_u8(vorrq_u8(vceqq_u8(bytes, vdupq_n_u8(' ')), tabToReturn),
-                                       vceqq_u8(bytes, vdupq_n_u8('\n')));
-    return nibblesOf(blanks);
-}
-
-inline constexpr std::size_t groupSize = 16;
-inline constexpr std::uint64_t wholeGroup = ~std::uint64_t{0};
-
-inline std::size_t firstMatch(std::uint64_t matches) { return lowestBit(matches) / 4; }
-
-inline std::size_t lastMatch(std::uint64_t matches)
-{
-    return static_cast<std::size_t>(63 - __builtin_clzll(matches)) / 4;
-}
-
-// One bit for each byte of the four groups that `equal` marks, the first group's in
-// the lowest bits: each byte keeps its own bit, and pairwise sums gather them.
-inline std::uint64_t bitsOf(const std::array<uint8x16_t, 4>& equal)
+// Each marked byte keeps its own bit of a byte, and pairwise sums gather them.
+inline std::uint64_t maskOf(const Bytes& marked)
 {
     const uint8x16_t weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    const uint8x16_t first = vpaddq_u8(vandq_u8(equal[0], weights), vandq_u8(equal[1], weights));
-    const uint8x16_t second = vpaddq_u8(vandq_u8(equal[2], weights), vandq_u8(equal[3], weights));
+    const uint8x16_t first = vpaddq_u8(vandq_u8(marked[0], weights), vandq_u8(marked[1], weights));
+    const uint8x16_t second = vpaddq_u8(vandq_u8(marked[2], weights), vandq_u8(marked[3], weights));
     const uint8x16_t both = vpaddq_u8(first, second);
     return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(both, both)), 0);
 }
 
-inline std::uint64_t matchesInSixtyFour(const char* p, char byte)
+inline std::uint64_t equalMask(const char* p, char value)
 {
-    std::array<uint8x16_t, 4> equal{};
-    for (std::size_t i = 0; i < 4; ++i) {
-        equal[i] =
-            vceqq_u8(loadSixteenBytes(p + 16 * i), vdupq_n_u8(static_cast<std::uint8_t>(byte)));
+    Bytes bytes = load(p);
+    for (uint8x16_t& b : bytes) {
+        b = vceqq_u8(b, vdupq_n_u8(static_cast<std::uint8_t>(value)));
     }
-    return bitsOf(equal);
+    return maskOf(bytes);
 }
 
-inline ByteMasks byteMasksOf(const char* p)
+inline std::uint64_t inRangeMask(const char* p, char low, char high)
 {
-    std::array<uint8x16_t, 4> ends{};
-    std::array<uint8x16_t, 4> lineFeeds{};
-    for (std::size_t i = 0; i < 4; ++i) {
-        const uint8x16_t bytes = loadSixteenBytes(p + 16 * i);
-        const uint8x16_t tabToReturn = vcleq_u8(vsubq_u8(bytes, vdupq_n_u8('\t')), vdupq_n_u8(4));
-        ends[i] = vorrq_u8(vceqq_u8(bytes, vdupq_n_u8(' ')), tabToReturn);
-        lineFeeds[i] = vceqq_u8(bytes, vdupq_n_u8('\n'));
+    Bytes bytes = load(p);
+    for (uint8x16_t& b : bytes) {
+        b = vcleq_u8(vsubq_u8(b, vdupq_n_u8(static_cast<std::uint8_t>(low))),
+                     vdupq_n_u8(static_cast<std::uint8_t>(high - low)));
     }
-    return {bitsOf(ends), bitsOf(lineFeeds)};
+    return maskOf(bytes);
 }
+
+} // namespace machine
 
 #else
 
 inline constexpr std::string_view machinePrimitives = "portable";
 
-inline constexpr std::size_t groupSize = 8;
-// A match on every byte of a group: the high bit of each.
-inline constexpr std::uint64_t wholeGroup = eachByte * 0x80;
-
-inline std::size_t firstMatch(std::uint64_t matches) { return firstMarkedByte(matches); }
-
-inline std::size_t lastMatch(std::uint64_t matches)
-{
-    return static_cast<std::size_t>(63 - __builtin_clzll(matches)) / 8;
-}
-
-// The high bit of each of the eight bytes that is `byte`, and no other bit.
-inline std::uint64_t matchesOf(const char* p, char byte)
-{
-    return bytesEqual(loadEightBytes(p), byte);
-}
-
-inline std::uint64_t blanksOf(const char* p)
-{
-    std::uint64_t blanks = 0;
-    for (unsigned i = 0; i < 8; ++i) {
-        const char c = p[i];
-        if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r') {
-            blanks |= std::uint64_t{0x80} << (8 * i);
-        }
-    }
-    return blanks;
-}
-
-// Blanks and the line feed lie below '!': the lowest bit set marks the first such
-// byte (bits above it may be set by a borrow, and are not looked at).
-inline std::uint64_t spacesOrBelowOf(const char* p)
-{
-    const std::uint64_t group = loadEightBytes(p);
-    return (group - eachByte * '!') & ~group & wholeGroup;
-}
-
-inline std::uint64_t matchesInSixtyFour(const char* p, char byte)
-{
-    std::uint64_t matches = 0;
-    for (unsigned i = 0; i < 64; ++i) {
-        matches |= std::uint64_t{p[i] == byte ? 1U : 0U} << i;
-    }
-    return matches;
-}
-
-// Byte by byte, up to the first line feed, which is all a caller looks at.
-inline ByteMasks byteMasksOf(const char* p)
-{
-    ByteMasks masks;
-    for (unsigned i = 0; i < 64; ++i) {
-        const char c = p[i];
-        if (c == ' ' || (c >= '\t' && c <= '\r')) {
-            masks.wordEnds |= std::uint64_t{1} << i;
-        }
-        if (c == '\n') {
-            masks.lineFeeds |= std::uint64_t{1} << i;
-            break;
-        }
-    }
-    return masks;
-}
+namespace machine = portable;
 
 #endif
 
-// The searches, a group of bytes at a time on every machine.
+using machine::equalMask;
+using machine::inRangeMask;
 
-// The first byte at or after `p` and before `end` that is `byte`, or `end`.
-inline const char* findByte(const char* p, const char* end, char byte)
+inline std::uint64_t lineFeedMask(const char* p) { return equalMask(p, '\n'); }
+
+// The bytes that separate words, the line feed among them.
+inline std::uint64_t separatorMask(const char* p)
 {
-    for (; p < end; p += groupSize) {
-        if (const auto matches = matchesOf(p, byte); matches != 0) {
-            return std::min(p + firstMatch(matches), end);
+    return equalMask(p, space) | inRangeMask(p, firstControlSeparator, lastControlSeparator);
+}
+
+// The first byte at or after `p` and before `end` that is `value`, or `end`.
+inline const char* findByte(const char* p, const char* end, char value)
+{
+    for (; p < end; p += 64) {
+        if (const std::uint64_t found = equalMask(p, value); found != 0) {
+            return std::min(p + lowestBit(found), end);
         }
     }
     return end;
 }
 
-// The last byte at or after `begin` and before `p` that is `byte`, or nullptr.
-inline const char* findLastByte(const char* begin, const char* p, char byte)
+// The last byte at or after `begin` and before `p` that is `value`, or nullptr.
+inline const char* findLastByte(const char* begin, const char* p, char value)
 {
     while (p > begin) {
-        p -= groupSize;
-        if (const auto matches = matchesOf(p, byte); matches != 0) {
-            const char* const last = p + lastMatch(matches);
+        p -= 64;
+        if (const std::uint64_t found = equalMask(p, value); found != 0) {
+            const char* const last = p + highestBit(found);
             return last >= begin ? last : nullptr;
         }
     }
     return nullptr;
 }
 
-// The start of the line after the one at `p` when its line feed lies within the group
-// of bytes at `p`, else nullptr.
+// The start of the line after the one at `p` when its line feed lies within the 64
+// bytes at `p`, else nullptr.
 inline const char* nextLineNear(const char* p)
 {
-    const auto lineFeeds = matchesOf(p, '\n');
-    return lineFeeds != 0 ? p + firstMatch(lineFeeds) + 1 : nullptr;
+    const std::uint64_t lineFeeds = lineFeedMask(p);
+    return lineFeeds != 0 ? p + lowestBit(lineFeeds) + 1 : nullptr;
 }
 
-// The first word byte of the line at `p` when it lies within the group of bytes at
-// `p`, else nullptr, also for a line without words.
+// The first word byte of the line at `p` when it lies within the 64 bytes at `p`, else
+// nullptr, also for a line without words.
 inline const char* firstWordByteNear(const char* p)
 {
-    const auto others = ~blanksOf(p) & wholeGroup;
+    const std::uint64_t others = ~separatorMask(p) | lineFeedMask(p);
     if (others == 0) {
         return nullptr;
     }
-    const char* const first = p + firstMatch(others);
+    const char* const first = p + lowestBit(others);
     return *first != '\n' ? first : nullptr;
 }
 
-// The first byte at or after `p` that is not a space; the block's line feed stops it.
+// The first byte at or after `p` that is not a space; a line feed stops it.
 inline const char* skipSpaces(const char* p)
 {
     while (true) {
-        if (const auto others = ~matchesOf(p, ' ') & wholeGroup; others != 0) {
-            return p + firstMatch(others);
+        if (const std::uint64_t others = ~equalMask(p, space); others != 0) {
+            return p + lowestBit(others);
         }
-        p += groupSize;
+        p += 64;
     }
 }
 
-// The first byte at or after `p` that is ' ' or below: every blank and the line feed
-// are, and so are the control bytes that belong to words, which the caller tells apart.
+// The first byte at or after `p` that is a space or below: every separator is, and so
+// are the control bytes that belong to words, which the caller tells apart.
 inline const char* findSpaceOrBelow(const char* p)
 {
     while (true) {
-        if (const auto found = spacesOrBelowOf(p); found != 0) {
-            return p + firstMatch(found);
+        if (const std::uint64_t found = inRangeMask(p, '\0', space); found != 0) {
+            return p + lowestBit(found);
         }
-        p += groupSize;
+        p += 64;
     }
 }
 
-// ---- The block source ---------------------------------------------------------------
+// ---- 3. The file and its blocks ------------------------------------------------------
+// The file's descriptor, and the blocks read from it into one buffer, with what the
+// messages need to know of what was read.
 
 inline std::string describeName(const std::string& filename)
 {
@@ -432,6 +381,54 @@ inline std::string systemReason(int error)
     return error != 0 ? std::strerror(error) : "unknown error";
 }
 
+// 32-bit glibc without _FILE_OFFSET_BITS=64 has a 32-bit off_t, and names of their own
+// for the calls that take 64-bit offsets; every other C library's POSIX names take them.
+// posix_fadvise is used only where the system declares it.
+#if defined(__GLIBC__) && !defined(__OFF_T_MATCHES_OFF64_T) && !defined(__USE_FILE_OFFSET64)
+using FileStatus = struct stat64;
+inline int openForReading(const char* name) { return ::open64(name, O_RDONLY | O_CLOEXEC); }
+inline int statusOf(int descriptor, FileStatus& status) { return ::fstat64(descriptor, &status); }
+inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_t offset)
+{
+    return ::pread64(descriptor, into, size, static_cast<off64_t>(offset));
+}
+#if defined(POSIX_FADV_SEQUENTIAL)
+inline void adviseOn(int descriptor, std::uint64_t offset, std::uint64_t length, int advice)
+{
+    ::posix_fadvise64(descriptor, static_cast<off64_t>(offset), static_cast<off64_t>(length),
+                      advice);
+}
+#endif
+#else
+using FileStatus = struct stat;
+inline int openForReading(const char* name) { return ::open(name, O_RDONLY | O_CLOEXEC); }
+inline int statusOf(int descriptor, FileStatus& status) { return ::fstat(descriptor, &status); }
+inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_t offset)
+{
+    return ::pread(descriptor, into, size, static_cast<off_t>(offset));
+}
+#if defined(POSIX_FADV_SEQUENTIAL)
+inline void adviseOn(int descriptor, std::uint64_t offset, std::uint64_t length, int advice)
+{
+    ::posix_fadvise(descriptor, static_cast<off_t>(offset), static_cast<off_t>(length), advice);
+}
+#endif
+#endif
+
+// Tells the system how a regular file will be read, where it takes such advice; the
+// advice changes no result, so a refusal is ignored.
+enum class Advice { sequential, needSoon };
+
+inline void advise([[maybe_unused]] int descriptor, [[maybe_unused]] Advice advice,
+                   [[maybe_unused]] std::uint64_t offset = 0,
+                   [[maybe_unused]] std::uint64_t length = 0)
+{
+#if defined(POSIX_FADV_SEQUENTIAL)
+    adviseOn(descriptor, offset, length,
+             advice == Advice::sequential ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_WILLNEED);
+#endif
+}
+
 // The file, open for reading and closed when the scan ends or unwinds. A caller's
 // errno survives a successful open.
 class InputFile {
@@ -439,37 +436,29 @@ public:
     explicit InputFile(const std::string& filename)
     {
         const int callersErrno = errno;
-        descriptor_ = ::open64(filename.c_str(), O_RDONLY | O_CLOEXEC);
+        descriptor_ = openForReading(filename.c_str());
         if (descriptor_ < 0) {
             throw STLFileError(describeName(filename) +
                                ": cannot open the file: " + systemReason(errno));
         }
-        struct stat64 status {};
-        regular_ = ::fstat64(descriptor_, &status) == 0 && S_ISREG(status.st_mode);
+        FileStatus status{};
+        regular_ = statusOf(descriptor_, status) == 0 && S_ISREG(status.st_mode);
         size_ = regular_ ? static_cast<std::uint64_t>(status.st_size) : 0;
         if (regular_) {
-            ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_SEQUENTIAL);
+            advise(descriptor_, Advice::sequential);
         }
         errno = callersErrno;
     }
 
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
-    ~InputFile() { close(); }
+    ~InputFile() { ::close(descriptor_); }
 
     int descriptor() const { return descriptor_; }
     // A regular file can be read again, and its blocks are read full.
     bool isRegular() const { return regular_; }
     // The size of a regular file when it was opened.
     std::uint64_t size() const { return size_; }
-
-    void close()
-    {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-            descriptor_ = -1;
-        }
-    }
 
 private:
     int descriptor_ = -1;
@@ -482,157 +471,35 @@ inline std::uint64_t countLineFeeds(const char* p, const char* end)
     return static_cast<std::uint64_t>(std::count(p, end, '\n'));
 }
 
-// Reads a regular file on a thread of its own, one block ahead of the scan, so that
-// the copy of the next block out of the page cache, or the wait for the disk, happens
-// while the scan works on this one. Two buffers take turns: the thread fills one
-// while the scan reads the other, and gets that one back when the scan has taken the
-// next. The thread stops at the end of the file, at a failed read, or when the reader
-// is destroyed, that is when the scan has ended, early or not, or unwinds. The thread
-// never allocates or throws, and the errno it sets is its own.
-class ReadAhead {
-public:
-    struct Block {
-        char* bytes = nullptr;
-        std::size_t size = 0;
-        bool atEnd = false; // a read found the end of the file after these bytes
-        int error = 0;      // the errno of a failed read, which voids the block
-    };
-
-    // Reads blocks of `blockSize` bytes, the first to `blockStarts[0]`, the next to
-    // `blockStarts[1]`, and so on in turn. Throws std::system_error when the thread
-    // cannot be started.
-    ReadAhead(int descriptor, std::size_t blockSize, std::array<char*, 2> blockStarts)
-        : descriptor_(descriptor)
-        , blockSize_(blockSize)
-        , blockStarts_(blockStarts)
-        , thread_([this] { readBlocks(); })
-    {
-    }
-
-    ReadAhead(const ReadAhead&) = delete;
-    ReadAhead& operator=(const ReadAhead&) = delete;
-
-    ~ReadAhead()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
-    }
-
-    // The next block, once it has been read. The block taken before it stays the
-    // caller's until giveBack().
-    Block take()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return slots_[toTake_].full; });
-        const Block block = slots_[toTake_].block;
-        toTake_ ^= 1;
-        return block;
-    }
-
-    // Hands the block taken before the last one back to the thread, to read into.
-    void giveBack()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            slots_[toTake_].full = false;
-        }
-        changed_.notify_all();
-    }
-
-private:
-    struct Slot {
-        Block block;
-        bool full = false; // read, and not yet given back
-    };
-
-    void readBlocks()
-    {
-        for (std::size_t slot = 0;; slot ^= 1) {
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] { return stopping_ || !slots_[slot].full; });
-                if (stopping_) {
-                    return;
-                }
-            }
-            const Block block = readBlock(blockStarts_[slot]);
-            {
-                const std::lock_guard<std::mutex> lock(mutex_);
-                slots_[slot] = {block, true};
-            }
-            changed_.notify_all();
-            if (block.atEnd || block.error != 0) {
-                return;
-            }
-        }
-    }
-
-    Block readBlock(char* into) const
-    {
-        Block block;
-        block.bytes = into;
-        while (block.size < blockSize_) {
-            const ssize_t got = ::read(descriptor_, into + block.size, blockSize_ - block.size);
-            if (got > 0) {
-                block.size += static_cast<std::size_t>(got);
-            } else if (got == 0) {
-                block.atEnd = true;
-                break;
-            } else if (errno != EINTR) {
-                block.error = errno;
-                break;
-            }
-        }
-        return block;
-    }
-
-    const int descriptor_;
-    const std::size_t blockSize_;
-    const std::array<char*, 2> blockStarts_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::array<Slot, 2> slots_{};
-    std::size_t toTake_ = 0;
-    bool stopping_ = false;
-    std::thread thread_; // last, so that it starts when everything above is ready
-};
-
-// Reads the file in blocks. Each block is handed out after what the reader kept from
-// the one before (the partial line at its end, always shorter than a block), moved
-// just before it; the text is followed by a line feed that is not part of the file,
-// so that the loops over it need no end test of their own, and preceded and followed
-// by readable padding, so that they may read many bytes at a time.
+// Reads the file in blocks into one buffer. Each text handed out is what the reader
+// kept from the one before (the partial line at its end, always shorter than a block),
+// moved to the buffer's front, then what the read added; it is followed by a line feed
+// that is not part of the file, so that the loops over it need no end test of their
+// own, and preceded and followed by readable padding, so that they may read 64 bytes
+// at a time.
 //
-// A regular file is read a block at a time, each block read full; one larger than a
-// block is read ahead on a thread of its own (ReadAhead), into two buffers that each
-// have room for the kept part before the block. Anything else (a pipe, a terminal) is
-// read on the caller's thread, one read for each text, in what that read gives, and
-// never ahead: a line is acted on as soon as it has arrived, and nothing is read
-// before it is needed. Once a read has found the end, the source reads no more. The
-// source also keeps what the messages need: the count of lines, the size, and the
-// facet count field of a binary STL header, to recognise a binary file when the text
-// never reaches its end line.
+// A regular file is read a block at a time, each block read full, and the system is
+// asked for the megabytes after it ahead of the scan, so that a disk works while the
+// scan does. Anything else (a pipe, a terminal) is read one read for each text, in what
+// that read gives, and never ahead: a line is acted on as soon as it has arrived, and
+// nothing is read before it is needed. Once a read has found the end, the source reads
+// no more. The source also keeps what the messages need: the count of lines, the
+// size, and the facet count field of a binary STL header, to recognise a binary file
+// when the text never reaches its end line.
 class BlockSource {
 public:
-    // Larger blocks read no faster; two buffers of twice this size, whose kept room a
-    // long partial line can fill, keep the whole program's memory within about 6 MiB.
-    static constexpr std::size_t defaultBlockSize = std::size_t{512} << 10;
+    // Small enough to stay in a second-level cache while the scan reads what the copy
+    // out of the system's cache has just written.
+    static constexpr std::size_t defaultBlockSize = std::size_t{256} << 10;
 
     BlockSource(const InputFile& file, std::string filename,
                 std::size_t blockSize = defaultBlockSize)
         : file_(file)
         , filename_(std::move(filename))
         , blockSize_(fittedBlockSize(file, blockSize))
-        , keptRoom_(file.isRegular() && file.size() >= blockSize_ ? blockSize_ : 0)
-        , buffer_(newBuffer())
+        // Left uninitialised: text() writes the padding that the searches read.
+        , buffer_(new char[padding + blockSize_ + padding])
     {
-        if (keptRoom_ != 0) {
-            startReadingAhead();
-        }
     }
 
     // The text after the next read: `kept`, which lies in the text handed out last,
@@ -642,7 +509,24 @@ public:
         if (atEnd_ && kept.empty()) {
             return {};
         }
-        return readAhead_ ? nextReadAhead(kept) : nextRead(kept);
+        char* const front = buffer_.get() + padding;
+        if (!kept.empty()) {
+            std::memmove(front, kept.data(), kept.size());
+        }
+        std::size_t count = kept.size();
+        while (!atEnd_ && count < blockSize_) {
+            count += readSome(front + count, blockSize_ - count);
+            if (!file_.isRegular()) {
+                break;
+            }
+        }
+        if (count == 0) {
+            // The end, with nothing kept: the text handed out last stays as it was, as
+            // the reader's cursor still lies in it.
+            return {};
+        }
+        askAhead();
+        return text(front, kept.size(), count - kept.size());
     }
 
     // Whether a read has found the end of the file.
@@ -651,8 +535,7 @@ public:
     std::uint64_t size() const { return size_; }
 
     // The lines of what has been read: the last needs no line feed. A regular file
-    // is read again for the count, which only a failure at its end asks for, when
-    // the thread that read ahead has read its last block.
+    // is read again for the count, which only a failure at its end asks for.
     std::uint64_t lineCount() const
     {
         const std::uint64_t lineFeeds = file_.isRegular() ? countLineFeedsAgain() : lineFeeds_;
@@ -674,6 +557,8 @@ public:
 
 private:
     static constexpr std::size_t padding = searchReach; // the line feed, and the searches' reach
+    // How far ahead of the scan the system is asked to read, renewed once half of it is read.
+    static constexpr std::uint64_t askedAheadBytes = std::uint64_t{8} << 20;
 
     // A small regular file needs no more than its size, and one byte to find its end.
     static std::size_t fittedBlockSize(const InputFile& file, std::size_t blockSize)
@@ -681,81 +566,6 @@ private:
         return file.isRegular() && file.size() < blockSize
                    ? static_cast<std::size_t>(file.size()) + 1
                    : blockSize;
-    }
-
-    // Left uninitialised: the pages of the kept room that no kept part reaches are
-    // never touched, and count for no memory; text() writes the padding that the
-    // searches read.
-    std::unique_ptr<char[]> newBuffer() const
-    {
-        return std::unique_ptr<char[]>(new char[padding + keptRoom_ + blockSize_ + padding]);
-    }
-
-    char* blockStart(const std::unique_ptr<char[]>& buffer) const
-    {
-        return buffer.get() + padding + keptRoom_;
-    }
-
-    // When no thread can be started, nextRead() reads the file on the caller's thread.
-    void startReadingAhead()
-    {
-        const int callersErrno = errno;
-        secondBuffer_ = newBuffer();
-        try {
-            readAhead_.emplace(
-                file_.descriptor(), blockSize_,
-                std::array<char*, 2>{blockStart(buffer_), blockStart(secondBuffer_)});
-        } catch (const std::system_error&) {
-            secondBuffer_.reset();
-        }
-        errno = callersErrno;
-    }
-
-    std::string_view nextRead(std::string_view kept)
-    {
-        char* const front = buffer_.get() + padding;
-        if (!kept.empty()) {
-            std::memmove(front, kept.data(), kept.size());
-        }
-        std::size_t count = kept.size();
-        while (!atEnd_ && count < blockSize_) {
-            count += readSome(front + count, blockSize_ - count);
-            if (!file_.isRegular()) {
-                break;
-            }
-        }
-        return text(front, kept.size(), count - kept.size());
-    }
-
-    // The kept part goes just before the new block's bytes; the block it came from
-    // goes back to the thread once it has been copied.
-    std::string_view nextReadAhead(std::string_view kept)
-    {
-        if (failedRead_ != 0) {
-            throw readError(failedRead_);
-        }
-        char* const previous = currentBlock_;
-        std::size_t added = 0;
-        if (!atEnd_) {
-            const int callersErrno = errno;
-            const ReadAhead::Block block = readAhead_->take();
-            errno = callersErrno;
-            if (block.error != 0) {
-                failedRead_ = block.error;
-                throw readError(failedRead_);
-            }
-            currentBlock_ = block.bytes;
-            added = block.size;
-            atEnd_ = block.atEnd;
-        }
-        char* const front = currentBlock_ - kept.size();
-        if (!kept.empty()) {
-            std::memmove(front, kept.data(), kept.size());
-        }
-        if (previous != nullptr && previous != currentBlock_) {
-            readAhead_->giveBack();
-        }
-        return text(front, kept.size(), added);
     }
 
     // The text at `front`: `keptSize` bytes kept, then `added` bytes read, with the
@@ -770,10 +580,13 @@ private:
         return {front, count};
     }
 
-    STLFileError readError(int error) const
+    void askAhead()
     {
-        return STLFileError(describeName(filename_) +
-                            ": cannot read the file: " + systemReason(error));
+        if (file_.isRegular() && !atEnd_ && askedUpTo_ < size_ + askedAheadBytes / 2) {
+            const std::uint64_t from = std::max(askedUpTo_, size_);
+            askedUpTo_ = size_ + askedAheadBytes;
+            advise(file_.descriptor(), Advice::needSoon, from, askedUpTo_ - from);
+        }
     }
 
     std::size_t readSome(char* into, std::size_t wanted)
@@ -791,7 +604,8 @@ private:
                 return 0;
             }
             if (errno != EINTR) {
-                throw readError(errno);
+                throw STLFileError(describeName(filename_) +
+                                   ": cannot read the file: " + systemReason(errno));
             }
         }
     }
@@ -803,8 +617,7 @@ private:
         for (std::uint64_t offset = 0; offset < size_;) {
             const auto wanted =
                 static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size_ - offset));
-            const ssize_t got =
-                ::pread64(file_.descriptor(), block.data(), wanted, static_cast<off64_t>(offset));
+            const ssize_t got = readAt(file_.descriptor(), block.data(), wanted, offset);
             if (got <= 0) {
                 break;
             }
@@ -841,20 +654,23 @@ private:
     const InputFile& file_;
     std::string filename_;
     std::size_t blockSize_;
-    std::size_t keptRoom_; // before the block, in a buffer of a file read ahead
     std::unique_ptr<char[]> buffer_;
-    std::unique_ptr<char[]> secondBuffer_;
-    std::optional<ReadAhead> readAhead_; // after the buffers: it is stopped before they go
-    char* currentBlock_ = nullptr;       // where the block of the last text begins
-    int failedRead_ = 0;                 // the errno of a failed read ahead
     bool atEnd_ = false;
     std::uint64_t size_ = 0;
+    std::uint64_t askedUpTo_ = 0; // where the system's read ahead of the scan ends
     std::uint64_t lineFeeds_ = 0;
     bool endsWithLineFeed_ = false;
     std::array<unsigned char, 4> countField_{};
 };
 
-// ---- Long words: a bounded stand-in for a word of any length -------------------------
+// Tells the reader's second constructor its block size; only tests need another.
+struct BlockSize {
+    std::size_t bytes = BlockSource::defaultBlockSize;
+};
+
+// ---- 4. Long words -------------------------------------------------------------------
+// A bounded stand-in for a word of any length, on which std::stod has the outcome it
+// has on the whole word.
 
 // A word taken in consecutive pieces, kept as it is up to `bound` bytes. A longer word
 // is rewritten as it arrives into a short text on which std::stod has the outcome it
@@ -940,8 +756,6 @@ private:
 
     static char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
 
-    static bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
     static bool isNanChar(char c)
     {
         return valueOf(c) < 10 || (lowerCase(c) >= 'a' && lowerCase(c) <= 'z') || c == '_';
@@ -982,7 +796,7 @@ private:
             if (c == '+' || c == '-') {
                 negative_ = c == '-';
                 part_ = Part::sign;
-            } else if (!isSpace(c)) {
+            } else if (!separatesWords(c)) {
                 begin(c);
             }
             return;
@@ -1211,24 +1025,18 @@ private:
     bool payloadOverflow_ = false;
 };
 
-// ---- Lines and words ----------------------------------------------------------------
+// ---- 5. Lines and words --------------------------------------------------------------
+// The blocks split into lines and words as a string stream over each line splits them,
+// and the usual facet recognised and read whole in one step.
 
-enum class ByteClass : unsigned char { word, blank, lineFeed };
-
-inline constexpr std::array<ByteClass, 256> byteClasses = [] {
-    std::array<ByteClass, 256> classes{};
-    for (const char c : {' ', '\t', '\r', '\v', '\f'}) {
-        classes[static_cast<unsigned char>(c)] = ByteClass::blank;
-    }
-    classes['\n'] = ByteClass::lineFeed;
-    return classes;
-}();
-
-constexpr ByteClass classOf(char c) { return byteClasses[static_cast<unsigned char>(c)]; }
+// The words of a usual facet that the scan acts on.
+struct UsualFacet {
+    std::array<std::string_view, 3> normal;
+    std::string_view lastWord; // "endfacet"
+};
 
 // Splits the blocks of a BlockSource into lines, and each line into words, with the
-// rules of a string stream over each line: a word is a run of bytes other than blank,
-// tab, carriage return, vertical tab and form feed.
+// rules of a string stream over each line.
 class LineWords {
 public:
     static constexpr std::size_t wholeWord = std::string_view::npos;
@@ -1283,27 +1091,36 @@ public:
 
     // The next facet whole, when it is the usual one, read from the rest of the
     // current line on: the next line "facet" and four more words ("normal" and the
-    // three components, which are given), then "outer", lines without a 'p', "endloop"
-    // and "endfacet", each the first word of its line, and all in the buffer. That is
-    // what the facet's loops would do with those lines; the cursor moves past
+    // three components), then "outer", lines without a 'p', "endloop" and "endfacet",
+    // each the first word of its line, and all within the buffer's whole lines. That
+    // is what the scan does with those lines word by word, since only a line that
+    // holds "endloop", and so a 'p', can end a loop block; the cursor moves past
     // "endfacet". Nothing, with nothing moved, for any other text.
-    [[gnu::always_inline]] std::optional<std::array<std::string_view, 3>> nextUsualFacet()
+    [[gnu::always_inline]] std::optional<UsualFacet> nextUsualFacet()
     {
-        // Far enough from the buffer's end for every search of the facet's head.
-        constexpr std::ptrdiff_t headReach = 2 * searchReach + 2 * groupSize;
+        // Every search of the facet's head reads within the padding after the text.
         if (end_ - pos_ < headReach) {
             return std::nullopt;
         }
-        const char* const facetLine = nextLineNear(pos_);
-        if (facetLine == nullptr) {
+        // The rest of this line and the facet line, in one mask when they fit in it.
+        const char* facetBytes = pos_;
+        std::uint64_t lineFeeds = lineFeedMask(facetBytes);
+        if (lineFeeds == 0) {
             return std::nullopt;
         }
-        const ByteMasks masks = byteMasksOf(facetLine);
+        std::size_t facetLine = lowestBit(lineFeeds) + 1;
+        if ((lineFeeds & bitsFrom(facetLine)) == 0) {
+            facetBytes += facetLine;
+            facetLine = 0;
+            lineFeeds = lineFeedMask(facetBytes);
+        }
         std::array<std::string_view, 5> words;
-        if (splitLine(facetLine, masks, words.data(), words.size()) == 0 || words[0] != "facet") {
+        const std::size_t facetEnd =
+            splitLine(facetBytes, facetLine, lineFeeds, separatorMask(facetBytes), words);
+        if (facetEnd == 0 || words[0] != "facet") {
             return std::nullopt;
         }
-        const char* const outer = firstWordByteNear(facetLine + lowestBit(masks.lineFeeds) + 1);
+        const char* const outer = firstWordByteNear(facetBytes + facetEnd + 1);
         if (outer == nullptr || !isWordAt(outer, "outer")) {
             return std::nullopt;
         }
@@ -1311,23 +1128,11 @@ public:
         if (loopLines == nullptr) {
             return std::nullopt;
         }
-        // The loop block's lines, 64 bytes at a time, up to the line of the first 'p'.
-        const char* chunk = loopLines;
-        std::uint64_t ps = 0;
-        while ((ps = matchesInSixtyFour(chunk, 'p')) == 0) {
-            chunk += 64;
-            if (chunk >= end_) {
-                return std::nullopt;
-            }
+        const char* const firstP = findByte(loopLines, end_, 'p');
+        if (end_ - firstP < tailReach) {
+            return std::nullopt;
         }
-        const std::uint64_t lineFeedsBefore =
-            matchesInSixtyFour(chunk, '\n') & ((std::uint64_t{1} << lowestBit(ps)) - 1);
-        const char* lastLineFeed = nullptr;
-        if (lineFeedsBefore != 0) {
-            lastLineFeed = chunk + highestBit(lineFeedsBefore);
-        } else {
-            lastLineFeed = findLastByte(loopLines, chunk, '\n');
-        }
+        const char* const lastLineFeed = findLastByte(loopLines, firstP, '\n');
         const char* const endloop =
             firstWordByteNear(lastLineFeed != nullptr ? lastLineFeed + 1 : loopLines);
         if (endloop == nullptr || !isWordAt(endloop, "endloop")) {
@@ -1336,70 +1141,13 @@ public:
         const char* const endfacetLine = nextLineNear(endloop + std::string_view("endloop").size());
         const char* const endfacet =
             endfacetLine != nullptr ? firstWordByteNear(endfacetLine) : nullptr;
-        if (endfacet == nullptr || !isWordAt(endfacet, "endfacet") ||
-            endfacet + std::string_view("endfacet").size() >= end_) {
+        constexpr std::string_view lastWord = "endfacet";
+        if (endfacet == nullptr || !isWordAt(endfacet, lastWord) ||
+            endfacet + lastWord.size() >= end_) {
             return std::nullopt;
         }
-        pos_ = endfacet + std::string_view("endfacet").size();
-        return std::array<std::string_view, 3>{words[2], words[3], words[4]};
-    }
-
-    // The next four words of the line, when they and the line's end lie within the
-    // next 64 bytes in the buffer, as on the usual facet line after "facet"; the
-    // cursor then moves past them. Nothing, with nothing moved, otherwise.
-    [[gnu::always_inline]] std::optional<std::array<std::string_view, 4>> nextFourWords()
-    {
-        if (!linesEndInBuffer_) {
-            return std::nullopt;
-        }
-        // The cursor is on the byte after a word, so a word cannot start at bit 0 unseen.
-        std::array<std::string_view, 4> words;
-        const std::size_t stop = splitLine(pos_, byteMasksOf(pos_), words.data(), words.size());
-        if (stop == 0) {
-            return std::nullopt;
-        }
-        pos_ += stop;
-        return words;
-    }
-
-    // Passes over the rest of a facet when it is the usual one: on the next lines
-    // "outer", lines without a 'p', "endloop", then "endfacet", each the first word
-    // of its line, all in the buffer. That is what the facet's loops would do with
-    // those lines, at a fraction of the cost; the cursor is then past "endfacet".
-    // False, with nothing moved, for any other facet.
-    bool passUsualFacetRest()
-    {
-        if (!linesEndInBuffer_) {
-            return false;
-        }
-        // The facet line's end, and the "outer" line after it.
-        const ByteMasks near = byteMasksOf(pos_);
-        const unsigned outerLine = afterLineFeed(near, 0);
-        const unsigned loopLines = afterLineFeed(near, outerLine);
-        const unsigned outer = firstWordByte(near, outerLine);
-        if (loopLines >= 64 || pos_ + loopLines >= end_ || outer >= loopLines ||
-            !isWordAt(pos_ + outer, "outer")) {
-            return false;
-        }
-        const char* const found = findByte(pos_ + loopLines, end_, 'p');
-        if (found == end_) {
-            return false;
-        }
-        const char* const lastLineFeed = findLastByte(pos_ + loopLines, found, '\n');
-        const char* const endloopLine =
-            lastLineFeed != nullptr ? lastLineFeed + 1 : pos_ + loopLines;
-        // The "endloop" line, and the "endfacet" line after it.
-        const ByteMasks far = byteMasksOf(endloopLine);
-        const unsigned endfacetLine = afterLineFeed(far, 0);
-        const unsigned endloop = firstWordByte(far, 0);
-        const unsigned endfacet = firstWordByte(far, endfacetLine);
-        if (endfacetLine >= 64 || endloopLine + endfacetLine >= end_ || endloop >= endfacetLine ||
-            endfacet >= 64 || !isWordAt(endloopLine + endloop, "endloop") ||
-            !isWordAt(endloopLine + endfacet, "endfacet")) {
-            return false;
-        }
-        pos_ = endloopLine + endfacet + std::string_view("endfacet").size();
-        return true;
+        pos_ = endfacet + lastWord.size();
+        return UsualFacet{{words[2], words[3], words[4]}, {endfacet, lastWord.size()}};
     }
 
     // Whether the current line ends in the buffer: then its words stay where they
@@ -1425,52 +1173,35 @@ public:
     }
 
 private:
-    // The first `count` words from `p` on, up to its line's end, from the masks of the
-    // 64 bytes at `p`; gives where the last one ends, or 0 when the line or the 64
-    // bytes end before them.
-    static std::size_t splitLine(const char* p, const ByteMasks& masks, std::string_view* words,
-                                 std::size_t count)
+    // How far from the buffer's end a usual facet's head, and its tail from the first
+    // 'p', are read: the masks and word tests of up to four lines of 64 bytes.
+    static constexpr std::ptrdiff_t headReach = 4 * searchReach;
+    static constexpr std::ptrdiff_t tailReach = 2 * searchReach;
+
+    // The first words of the line that starts at byte `from` of the 64 bytes at `p`,
+    // from their masks; gives the index of the line's line feed, or 0 when the line
+    // runs on past the 64 bytes or holds fewer words.
+    static std::size_t splitLine(const char* p, std::size_t from, std::uint64_t lineFeeds,
+                                 std::uint64_t separators, std::array<std::string_view, 5>& words)
     {
-        if (masks.lineFeeds == 0) {
+        const std::uint64_t lineFeedsAfter = lineFeeds & bitsFrom(from);
+        if (lineFeedsAfter == 0) {
             return 0;
         }
-        const std::uint64_t inLine = masks.lineFeeds ^ (masks.lineFeeds - 1);
-        const std::uint64_t wordBytes = ~masks.wordEnds & inLine;
+        const std::uint64_t inLine = (lineFeedsAfter ^ (lineFeedsAfter - 1)) & bitsFrom(from);
+        const std::uint64_t wordBytes = ~separators & inLine;
         std::uint64_t starts = wordBytes & ~(wordBytes << 1);
         std::uint64_t stops = ~wordBytes & (wordBytes << 1) & inLine;
-        std::size_t stop = 0;
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::string_view& word : words) {
             if (starts == 0) {
                 return 0;
             }
             const std::size_t start = lowestBit(starts);
-            stop = lowestBit(stops);
+            word = std::string_view(p + start, lowestBit(stops) - start);
             starts &= starts - 1;
             stops &= stops - 1;
-            words[i] = std::string_view(p + start, stop - start);
         }
-        return stop;
-    }
-
-    // In masks over 64 bytes: the byte after the first line feed at or after `from`,
-    // or 64 when there is none.
-    static unsigned afterLineFeed(const ByteMasks& masks, unsigned from)
-    {
-        const std::uint64_t lineFeeds = from < 64 ? masks.lineFeeds >> from << from : 0;
-        return lineFeeds != 0 ? static_cast<unsigned>(lowestBit(lineFeeds)) + 1 : 64;
-    }
-
-    // In masks over 64 bytes: the first word byte at or after `from` on its line, or
-    // 64 when the line has none there. A word byte found is less than 64 bytes away,
-    // and the padding makes the bytes of a keyword after it readable.
-    static unsigned firstWordByte(const ByteMasks& masks, unsigned from)
-    {
-        const std::uint64_t after = from < 64 ? ~std::uint64_t{0} << from : 0;
-        const std::uint64_t lineFeeds = masks.lineFeeds & after;
-        const std::uint64_t onLine =
-            lineFeeds != 0 ? lineFeeds ^ (lineFeeds - 1) : ~std::uint64_t{0};
-        const std::uint64_t wordBytes = ~masks.wordEnds & after & onLine;
-        return wordBytes != 0 ? static_cast<unsigned>(lowestBit(wordBytes)) : 64;
+        return lowestBit(lineFeedsAfter);
     }
 
     // Whether the word at `p` is `word`, whole.
@@ -1567,8 +1298,8 @@ private:
         return p;
     }
 
-    // Word bytes go many at a time: blanks and the line feed lie at or below ' ', and
-    // the block's line feed and padding end every search.
+    // Word bytes go many at a time: separators lie at or below ' ', and the block's
+    // line feed and padding end every search.
     static const char* skipWordBytes(const char* p)
     {
         while (true) {
@@ -1590,7 +1321,8 @@ private:
     bool hasLine_ = false;
 };
 
-// ---- Keywords and the token ---------------------------------------------------------
+// ---- 6. The token --------------------------------------------------------------------
+// The keywords, and the current word as the scan keeps it from line to line.
 
 enum class Keyword { other, facet, outer, vertex, endloop, endfacet, endsolid };
 
@@ -1702,7 +1434,9 @@ private:
     BoundedWord longWord_;
 };
 
-// ---- Numbers ------------------------------------------------------------------------
+// ---- 7. Numbers -----------------------------------------------------------------------
+// A normal component converted as std::stod converts it, bit for bit, and folded into
+// the extents.
 
 constexpr bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
@@ -1808,12 +1542,6 @@ constexpr std::uint64_t outOfRange(std::uint64_t group, std::uint64_t lows, std:
     return (group | (group + (eachByte * 0x7F - highs)) | (group - lows)) & (eachByte * 0x80);
 }
 
-// Zero when all eight characters are digits.
-constexpr std::uint64_t nonDigitsIn(std::uint64_t group)
-{
-    return outOfRange(group, eachByte * '0', eachByte * '9');
-}
-
 // The value of eight digit characters, the first of them in the lowest byte.
 constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
 {
@@ -1873,6 +1601,39 @@ inline bool isSafelyNormal(double value)
     return std::isfinite(value) && std::fabs(value) > std::numeric_limits<double>::min();
 }
 
+// std::stod reads in the locale of the calling thread, which a program may have set to
+// one whose decimal point is not a full stop; the file's numbers are in the "C" form.
+// Sets the "C" locale for this thread while it lives, and the caller's errno survives.
+class ClassicNumbers {
+public:
+    ClassicNumbers()
+    {
+        const int callersErrno = errno;
+        if (const locale_t classic = classicLocale(); classic != locale_t{}) {
+            previous_ = ::uselocale(classic);
+        }
+        errno = callersErrno;
+    }
+    ClassicNumbers(const ClassicNumbers&) = delete;
+    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+    ~ClassicNumbers()
+    {
+        if (previous_ != locale_t{}) {
+            ::uselocale(previous_);
+        }
+    }
+
+private:
+    // Made once and kept for the program's life, as the system's own locales are.
+    static locale_t classicLocale()
+    {
+        static const locale_t classic = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+        return classic;
+    }
+
+    locale_t previous_{};
+};
+
 // What the fast paths leave: std::from_chars, correctly rounded like strtod, when
 // its result is finite and above the smallest normal double, or a zero written as
 // zero: there strtod reports no range error. Everything else, including every
@@ -1890,7 +1651,9 @@ inline bool isSafelyNormal(double value)
             return value;
         }
     }
-    return std::stod(std::string(word));
+    const std::string copy(word);
+    const ClassicNumbers classic;
+    return std::stod(copy);
 }
 
 // A normal component as std::stod converts it, bit for bit: the exporters' form, or
@@ -1922,17 +1685,9 @@ inline void foldExtent(double coord, bool firstFacet, double& smallest, double& 
     }
 }
 
-inline void countFacet(std::int32_t& numFacet, const std::string& filename)
-{
-    if (numFacet == std::numeric_limits<std::int32_t>::max()) {
-        throw std::overflow_error(describeName(filename) + ": more than " +
-                                  std::to_string(numFacet) +
-                                  " facets, more than the count can hold");
-    }
-    ++numFacet;
-}
-
-// ---- Messages -----------------------------------------------------------------------
+// ---- 8. Messages ----------------------------------------------------------------------
+// The failures the scan itself reports: a file that ends before its end line, and a
+// count that would pass its limit.
 
 inline STLFileError endedEarly(const std::string& filename, const BlockSource& source)
 {
@@ -1948,14 +1703,19 @@ inline STLFileError endedEarly(const std::string& filename, const BlockSource& s
                         " before its \"endsolid\" line");
 }
 
-// Tells the reader's second constructor its block size; only tests need another.
-struct BlockSize {
-    std::size_t bytes = BlockSource::defaultBlockSize;
-};
+inline void countFacet(std::int32_t& numFacet, const std::string& filename)
+{
+    if (numFacet == std::numeric_limits<std::int32_t>::max()) {
+        throw std::overflow_error(describeName(filename) + ": more than " +
+                                  std::to_string(numFacet) +
+                                  " facets, more than the count can hold");
+    }
+    ++numFacet;
+}
 
 } // namespace readstl::detail
 
-// ---- The reader ---------------------------------------------------------------------
+// ---- 9. The reader --------------------------------------------------------------------
 
 class ReadSTL {
 public:
@@ -1978,80 +1738,75 @@ public:
                 token.setKeyword(*word);
             }
         };
-        const auto readWhole = [&] {
+        const auto readComponent = [&] {
             if (const auto word = lineStream.nextWord()) {
                 token.setWhole(*word, lineStream.wordsStayUntilNextLine());
             }
+            return toDouble(token.text());
         };
-        const auto nextLineOrThrow = [&] {
+        const auto nextLine = [&] {
             if (!lineStream.nextLine()) {
                 throw endedEarly(filename, source);
             }
         };
-        const auto nextLineKeywordOrThrow = [&] {
-            nextLineOrThrow();
-            readKeyword();
-        };
-        const auto readComponent = [&] {
-            readWhole();
-            return toDouble(token.text());
+        const auto foldNormal = [&](const std::array<double, 3>& normal) {
+            const bool firstFacet = numFacet == 0;
+            foldExtent(normal[0], firstFacet, Xmin, Xmax);
+            foldExtent(normal[1], firstFacet, Ymin, Ymax);
+            foldExtent(normal[2], firstFacet, Zmin, Zmax);
         };
 
+        // The header: its first word is tested only if the next line has none.
         if (!lineStream.hasLine()) {
             throw endedEarly(filename, source);
         }
-        readKeyword(); // the header's first word, tested only if the next line is blank
+        readKeyword();
 
         while (true) {
-            while (const auto normal = lineStream.nextUsualFacet()) {
-                foldExtent(toDouble((*normal)[0]), numFacet == 0, Xmin, Xmax);
-                foldExtent(toDouble((*normal)[1]), numFacet == 0, Ymin, Ymax);
-                foldExtent(toDouble((*normal)[2]), numFacet == 0, Zmin, Zmax);
-                token.setKeyword("endfacet");
+            // Between facets. A usual facet is read whole, in one step.
+            if (const auto facet = lineStream.nextUsualFacet()) {
+                const auto& [x, y, z] = facet->normal;
+                foldNormal({toDouble(x), toDouble(y), toDouble(z)});
+                token.setKeyword(facet->lastWord);
                 countFacet(numFacet, filename);
+                continue;
             }
-            nextLineKeywordOrThrow();
-            if (token.is(Keyword::facet)) {
-                if (const auto words = lineStream.nextFourWords()) {
-                    // The usual facet line: "normal", then the three components.
-                    token.setWhole((*words)[3], true);
-                    foldExtent(toDouble((*words)[1]), numFacet == 0, Xmin, Xmax);
-                    foldExtent(toDouble((*words)[2]), numFacet == 0, Ymin, Ymax);
-                    foldExtent(toDouble((*words)[3]), numFacet == 0, Zmin, Zmax);
-                } else {
-                    // Read whole: on a facet line of fewer words it is converted as a
-                    // component.
-                    readWhole(); // "normal"
-                    foldExtent(readComponent(), numFacet == 0, Xmin, Xmax);
-                    foldExtent(readComponent(), numFacet == 0, Ymin, Ymax);
-                    foldExtent(readComponent(), numFacet == 0, Zmin, Zmax);
-                }
-                if (lineStream.passUsualFacetRest()) {
-                    token.setKeyword("endfacet");
-                }
-                // A facet line leaves a converted number in the token, never "endfacet".
-                while (!token.is(Keyword::endfacet)) {
-                    nextLineKeywordOrThrow();
-                    if (token.is(Keyword::outer)) {
-                        do {
-                            nextLineOrThrow();
-                            // Only a line that holds "endloop", and so its 'p', can end
-                            // the loop block: the token never is "endloop" inside it.
-                            lineStream.skipToLineThatMayHold('p');
-                            readKeyword();
-                            if (token.is(Keyword::vertex)) {
-                                readKeyword();
-                                readKeyword();
-                                readKeyword();
-                            }
-                        } while (!token.is(Keyword::endloop));
-                    }
-                }
-                countFacet(numFacet, filename);
-            }
+            nextLine();
+            readKeyword();
             if (token.is(Keyword::endsolid)) {
                 break;
             }
+            if (!token.is(Keyword::facet)) {
+                continue;
+            }
+            // "normal", read whole: a facet line of fewer words converts it.
+            if (const auto word = lineStream.nextWord()) {
+                token.setWhole(*word, lineStream.wordsStayUntilNextLine());
+            }
+            const double x = readComponent();
+            const double y = readComponent();
+            const double z = readComponent();
+            foldNormal({x, y, z});
+            // Inside a facet; a facet line leaves a number in the token, never "endfacet".
+            do {
+                nextLine();
+                readKeyword();
+                if (token.is(Keyword::outer)) {
+                    // Inside a loop block, which only a line that holds "endloop", and so
+                    // a 'p', can end: the lines before it are passed over at once.
+                    do {
+                        nextLine();
+                        lineStream.skipToLineThatMayHold('p');
+                        readKeyword();
+                        if (token.is(Keyword::vertex)) {
+                            readKeyword();
+                            readKeyword();
+                            readKeyword();
+                        }
+                    } while (!token.is(Keyword::endloop));
+                }
+            } while (!token.is(Keyword::endfacet));
+            countFacet(numFacet, filename);
         }
     }
 
