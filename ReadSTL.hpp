@@ -118,6 +118,14 @@ inline std::uint64_t bitsFrom(std::size_t from)
 
 inline constexpr std::uint64_t eachByte = 0x0101010101010101;
 
+// The high bit of each byte of `group` that is `value`, and no other bit.
+constexpr std::uint64_t bytesEqual(std::uint64_t group, char value)
+{
+    constexpr std::uint64_t lowBits = eachByte * 0x7F;
+    const std::uint64_t difference = group ^ (eachByte * static_cast<unsigned char>(value));
+    return ~(((difference & lowBits) + lowBits) | difference | lowBits);
+}
+
 // Words are separated as a string stream separates them, and as strtod skips white
 // space in the "C" locale: by a space, and by the run of control bytes from tab to
 // carriage return, which holds the line feed.
@@ -292,12 +300,17 @@ namespace machine = portable;
 using machine::equalMask;
 using machine::inRangeMask;
 
-inline std::uint64_t lineFeedMask(const char* p) { return equalMask(p, '\n'); }
+// The bytes that separate words, and among them the control bytes, which hold every
+// line feed.
+struct Separators {
+    std::uint64_t all = 0;
+    std::uint64_t controls = 0;
+};
 
-// The bytes that separate words, the line feed among them.
-inline std::uint64_t separatorMask(const char* p)
+inline Separators separatorsOf(const char* p)
 {
-    return equalMask(p, space) | inRangeMask(p, firstControlSeparator, lastControlSeparator);
+    const std::uint64_t controls = inRangeMask(p, firstControlSeparator, lastControlSeparator);
+    return {equalMask(p, space) | controls, controls};
 }
 
 // The first byte at or after `p` and before `end` that is `value`, or `end`.
@@ -324,24 +337,39 @@ inline const char* findLastByte(const char* begin, const char* p, char value)
     return nullptr;
 }
 
-// The start of the line after the one at `p` when its line feed lies within the 64
-// bytes at `p`, else nullptr.
-inline const char* nextLineNear(const char* p)
+// The first line feed at or after `p` and before `end`, or `end`, or one just past it:
+// the eight bytes at `p` first, as the rest of a line after its first word mostly
+// ends there.
+inline const char* findLineFeed(const char* p, const char* end)
 {
-    const std::uint64_t lineFeeds = lineFeedMask(p);
-    return lineFeeds != 0 ? p + lowestBit(lineFeeds) + 1 : nullptr;
+    if (const std::uint64_t found = bytesEqual(loadEightBytes(p), '\n'); found != 0) {
+        return p + lowestBit(found) / 8;
+    }
+    return findByte(p + 8, end, '\n');
 }
 
-// The first word byte of the line at `p` when it lies within the 64 bytes at `p`, else
-// nullptr, also for a line without words.
-inline const char* firstWordByteNear(const char* p)
+// The first byte at or after `p` that is not a blank; indentation is mostly a few
+// spaces. The block's line feed stops it.
+inline const char* skipBlanksNear(const char* p)
 {
-    const std::uint64_t others = ~separatorMask(p) | lineFeedMask(p);
-    if (others == 0) {
-        return nullptr;
+    const std::uint64_t others = loadEightBytes(p) ^ (eachByte * space);
+    p += others != 0 ? lowestBit(others) / 8 : 8;
+    while (classOf(*p) == ByteClass::blank) {
+        ++p;
     }
-    const char* const first = p + lowestBit(others);
-    return *first != '\n' ? first : nullptr;
+    return p;
+}
+
+// Whether only blanks stand between the line feed before `p` and `p`, which lies after
+// a line feed.
+inline bool startsItsLine(const char* p)
+{
+    const std::uint64_t others = loadEightBytes(p - 8) ^ (eachByte * space);
+    p -= others != 0 ? (63 - highestBit(others)) / 8 : 8;
+    while (classOf(p[-1]) == ByteClass::blank) {
+        --p;
+    }
+    return p[-1] == '\n';
 }
 
 // The first byte at or after `p` that is not a space; a line feed stops it.
@@ -1102,48 +1130,29 @@ public:
         if (end_ - pos_ < headReach) {
             return std::nullopt;
         }
-        // The rest of this line and the facet line, in one mask when they fit in it.
-        const char* facetBytes = pos_;
-        std::uint64_t lineFeeds = lineFeedMask(facetBytes);
-        if (lineFeeds == 0) {
-            return std::nullopt;
-        }
-        std::size_t facetLine = lowestBit(lineFeeds) + 1;
-        if ((lineFeeds & bitsFrom(facetLine)) == 0) {
-            facetBytes += facetLine;
-            facetLine = 0;
-            lineFeeds = lineFeedMask(facetBytes);
-        }
+        const char* const facetLine = findLineFeed(pos_, end_) + 1;
         std::array<std::string_view, 5> words;
-        const std::size_t facetEnd =
-            splitLine(facetBytes, facetLine, lineFeeds, separatorMask(facetBytes), words);
-        if (facetEnd == 0 || words[0] != "facet") {
+        const char* const facetEnd = splitLine(facetLine, words);
+        if (facetEnd == nullptr || words[0] != "facet") {
             return std::nullopt;
         }
-        const char* const outer = firstWordByteNear(facetBytes + facetEnd + 1);
-        if (outer == nullptr || !isWordAt(outer, "outer")) {
+        const char* const outer = skipBlanksNear(facetEnd + 1);
+        if (!isWordAt(outer, "outer")) {
             return std::nullopt;
         }
-        const char* const loopLines = nextLineNear(outer + std::string_view("outer").size());
-        if (loopLines == nullptr) {
-            return std::nullopt;
-        }
+        const char* const loopLines =
+            findLineFeed(outer + std::string_view("outer").size(), end_) + 1;
+        // The loop block's first 'p' is the one of "endloop", at its sixth byte.
         const char* const firstP = findByte(loopLines, end_, 'p');
-        if (end_ - firstP < tailReach) {
+        const char* const endloop = firstP - std::string_view("endlo").size() - 1;
+        if (end_ - firstP < tailReach || endloop < loopLines || !isWordAt(endloop, "endloop") ||
+            !startsItsLine(endloop)) {
             return std::nullopt;
         }
-        const char* const lastLineFeed = findLastByte(loopLines, firstP, '\n');
-        const char* const endloop =
-            firstWordByteNear(lastLineFeed != nullptr ? lastLineFeed + 1 : loopLines);
-        if (endloop == nullptr || !isWordAt(endloop, "endloop")) {
-            return std::nullopt;
-        }
-        const char* const endfacetLine = nextLineNear(endloop + std::string_view("endloop").size());
         const char* const endfacet =
-            endfacetLine != nullptr ? firstWordByteNear(endfacetLine) : nullptr;
+            skipBlanksNear(findLineFeed(endloop + std::string_view("endloop").size(), end_) + 1);
         constexpr std::string_view lastWord = "endfacet";
-        if (endfacet == nullptr || !isWordAt(endfacet, lastWord) ||
-            endfacet + lastWord.size() >= end_) {
+        if (!isWordAt(endfacet, lastWord) || endfacet + lastWord.size() >= end_) {
             return std::nullopt;
         }
         pos_ = endfacet + lastWord.size();
@@ -1174,34 +1183,37 @@ public:
 
 private:
     // How far from the buffer's end a usual facet's head, and its tail from the first
-    // 'p', are read: the masks and word tests of up to four lines of 64 bytes.
+    // 'p', may be read: a few searches of 64 bytes each.
     static constexpr std::ptrdiff_t headReach = 4 * searchReach;
     static constexpr std::ptrdiff_t tailReach = 2 * searchReach;
 
-    // The first words of the line that starts at byte `from` of the 64 bytes at `p`,
-    // from their masks; gives the index of the line's line feed, or 0 when the line
-    // runs on past the 64 bytes or holds fewer words.
-    static std::size_t splitLine(const char* p, std::size_t from, std::uint64_t lineFeeds,
-                                 std::uint64_t separators, std::array<std::string_view, 5>& words)
+    // The first five words of the line at `p`, from the masks of its 64 bytes; gives
+    // the line's line feed, or nullptr when the line runs on past them or holds fewer
+    // words.
+    static const char* splitLine(const char* p, std::array<std::string_view, 5>& words)
     {
-        const std::uint64_t lineFeedsAfter = lineFeeds & bitsFrom(from);
-        if (lineFeedsAfter == 0) {
-            return 0;
+        const Separators separators = separatorsOf(p);
+        std::uint64_t controls = separators.controls;
+        while (controls != 0 && p[lowestBit(controls)] != '\n') {
+            controls &= controls - 1;
         }
-        const std::uint64_t inLine = (lineFeedsAfter ^ (lineFeedsAfter - 1)) & bitsFrom(from);
-        const std::uint64_t wordBytes = ~separators & inLine;
+        if (controls == 0) {
+            return nullptr;
+        }
+        const std::uint64_t lineFeed = controls & -controls;
+        const std::uint64_t wordBytes = ~separators.all & (lineFeed - 1);
         std::uint64_t starts = wordBytes & ~(wordBytes << 1);
-        std::uint64_t stops = ~wordBytes & (wordBytes << 1) & inLine;
+        std::uint64_t stops = ~wordBytes & (wordBytes << 1);
         for (std::string_view& word : words) {
             if (starts == 0) {
-                return 0;
+                return nullptr;
             }
             const std::size_t start = lowestBit(starts);
             word = std::string_view(p + start, lowestBit(stops) - start);
             starts &= starts - 1;
             stops &= stops - 1;
         }
-        return lowestBit(lineFeedsAfter);
+        return p + lowestBit(lineFeed);
     }
 
     // Whether the word at `p` is `word`, whole.
@@ -1542,22 +1554,51 @@ constexpr std::uint64_t outOfRange(std::uint64_t group, std::uint64_t lows, std:
     return (group | (group + (eachByte * 0x7F - highs)) | (group - lows)) & (eachByte * 0x80);
 }
 
-// The value of eight digit characters, the first of them in the lowest byte.
-constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
+// The value of eight decimal digits, one a byte, the first of them in the lowest byte.
+constexpr std::uint64_t valueOfEightDigits(std::uint64_t digits)
 {
     constexpr std::uint64_t lowPairs = 0x000000FF000000FF;
-    group -= eachByte * '0';
-    group = group * 10 + (group >> 8);
-    return ((group & lowPairs) * (100 + (1000000ULL << 32)) +
-            ((group >> 16) & lowPairs) * (1 + (10000ULL << 32))) >>
+    digits = digits * 10 + (digits >> 8);
+    return ((digits & lowPairs) * (100 + (1000000ULL << 32)) +
+            ((digits >> 16) & lowPairs) * (1 + (10000ULL << 32))) >>
            32;
 }
 
-// The form exporters write with printf's %e, the whole word:
-//   ["-"] digit "." 6 digits ("e" | "E") ("+" | "-") 2 or 3 digits
-// It is read as two groups of eight bytes, the head and the bytes from the sixth on,
-// each byte checked against its own range; the last byte of the tail is the byte
-// after the word when the exponent has two digits (a token's text has one).
+// The form exporters write with printf's %e, after its sign, with `exponentDigits`
+// (2 or 3) exponent digits:
+//   digit "." 6 digits ("e" | "E") ("+" | "-") exponent digits
+// It is read as two groups of eight bytes, the head and the last eight, each byte
+// checked against its own range.
+[[gnu::always_inline]] inline bool convertExponentForm(const char* p, bool negative,
+                                                       unsigned exponentDigits, double& value)
+{
+    const bool three = exponentDigits == 3;
+    //                                  byte: 7 6 5 4 3 2 1 0
+    constexpr std::uint64_t headLows = 0x303030303030'2E'30;
+    constexpr std::uint64_t headHighs = 0x393939393939'2E'39;
+    // The "e" in lower case, as only 'E' and 'e' become 'e'; the sign's range holds ','
+    // too, which its lowest bit tells apart.
+    const std::uint64_t tail = loadEightBytes(p + exponentDigits + 2) | std::uint64_t{0x20}
+                                                                            << (three ? 24 : 32);
+    const std::uint64_t tailLows = three ? 0x303030'2B'65'303030 : 0x3030'2B'65'30303030;
+    const std::uint64_t tailHighs = three ? 0x393939'2D'65'393939 : 0x3939'2D'65'39393939;
+    const unsigned signShift = three ? 32 : 40;
+    const std::uint64_t head = loadEightBytes(p);
+    if ((outOfRange(head, headLows, headHighs) | outOfRange(tail, tailLows, tailHighs) |
+         (~tail & std::uint64_t{1} << signShift)) != 0) {
+        return false;
+    }
+    // The point's byte is zero: take the first digit's extra power of ten off again.
+    const std::uint64_t digits = head - headLows;
+    const std::uint64_t mantissa = valueOfEightDigits(digits) - (digits & 0xF) * 9000000;
+    const auto digitAt = [&](unsigned byte) { return static_cast<int>(tail >> (8 * byte) & 0xF); };
+    const int written =
+        three ? digitAt(5) * 100 + digitAt(6) * 10 + digitAt(7) : digitAt(6) * 10 + digitAt(7);
+    // '-' and '+' differ in the third bit.
+    const bool negativeExponent = (tail >> (signShift + 2) & 1) != 0;
+    return scaleExactly(negative, mantissa, (negativeExponent ? -written : written) - 6, value);
+}
+
 [[gnu::always_inline]] inline bool convertExporterForm(std::string_view word, double& value)
 {
     // An empty word is followed by a byte that is not '-'.
@@ -1565,33 +1606,10 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t group)
     const std::size_t signLength = negative ? 1 : 0;
     const char* const p = word.data() + signLength;
     const std::size_t size = word.size() - signLength;
-    if (size != 12 && size != 13) {
-        return false;
+    if (size == 12) {
+        return convertExponentForm(p, negative, 2, value);
     }
-    const bool threeExponentDigits = size == 13;
-    const std::uint64_t head = loadEightBytes(p);
-    // The "e" in lower case: only 'E' and 'e' become 'e'.
-    const std::uint64_t tail = loadEightBytes(p + 5) | std::uint64_t{0x20} << 24;
-    //                             byte: 7 6 5 4 3 2 1 0
-    constexpr std::uint64_t headLows = 0x303030303030'2E'30;
-    constexpr std::uint64_t headHighs = 0x393939393939'2E'39;
-    // The sign's range holds ',' too, which is tested on its own.
-    const std::uint64_t tailLows =
-        threeExponentDigits ? 0x30'3030'2B'65'303030 : 0x00'3030'2B'65'303030;
-    const std::uint64_t tailHighs =
-        threeExponentDigits ? 0x39'3939'2D'65'393939 : 0x7F'3939'2D'65'393939;
-    const std::uint64_t sign = tail >> 32 & 0xFF;
-    if ((outOfRange(head, headLows, headHighs) | outOfRange(tail, tailLows, tailHighs)) != 0 ||
-        sign == ',') {
-        return false;
-    }
-    // The point's byte becomes the leading digit's, and that one a zero: "0ddddddd".
-    const std::uint64_t digits = (head & 0xFFFFFFFFFFFF0000) | (head & 0xFF) << 8 | '0';
-    const std::uint64_t twoDigits = (tail >> 40 & 0xF) * 10 + (tail >> 48 & 0xF);
-    const auto written =
-        static_cast<int>(threeExponentDigits ? twoDigits * 10 + (tail >> 56 & 0xF) : twoDigits);
-    const int exponent = (sign == '-' ? -written : written) - 6;
-    return scaleExactly(negative, valueOfEightDigits(digits), exponent, value);
+    return size == 13 && convertExponentForm(p, negative, 3, value);
 }
 
 // Finite and above the smallest normal double: strtod reports a range error for a
