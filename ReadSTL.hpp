@@ -501,7 +501,8 @@ inline std::uint64_t countLineFeeds(const char* p, const char* end)
 
 // Reads the file in blocks into one buffer. Each text handed out is what the reader
 // kept from the one before (the partial line at its end, always shorter than a block),
-// moved to the buffer's front, then what the read added; it is followed by a line feed
+// moved into the room just before the block, then the block, which starts at the same
+// place in the buffer every time; it is followed by a line feed
 // that is not part of the file, so that the loops over it need no end test of their
 // own, and preceded and followed by readable padding, so that they may read 64 bytes
 // at a time.
@@ -525,8 +526,11 @@ public:
         : file_(file)
         , filename_(std::move(filename))
         , blockSize_(fittedBlockSize(file, blockSize))
-        // Left uninitialised: text() writes the padding that the searches read.
-        , buffer_(new char[padding + blockSize_ + padding])
+        , keptRoom_(file.isRegular() && file.size() < blockSize_ ? 0 : blockSize_)
+        // Left uninitialised: the pages of the kept room that no kept part reaches are
+        // never touched, and count for no memory; text() writes the padding that the
+        // searches read.
+        , buffer_(new char[padding + keptRoom_ + blockSize_ + padding])
     {
     }
 
@@ -537,24 +541,25 @@ public:
         if (atEnd_ && kept.empty()) {
             return {};
         }
-        char* const front = buffer_.get() + padding;
+        char* const block = buffer_.get() + padding + keptRoom_;
+        char* const front = block - kept.size();
         if (!kept.empty()) {
             std::memmove(front, kept.data(), kept.size());
         }
-        std::size_t count = kept.size();
+        std::size_t count = 0;
         while (!atEnd_ && count < blockSize_) {
-            count += readSome(front + count, blockSize_ - count);
+            count += readSome(block + count, blockSize_ - count);
             if (!file_.isRegular()) {
                 break;
             }
         }
-        if (count == 0) {
-            // The end, with nothing kept: the text handed out last stays as it was, as
-            // the reader's cursor still lies in it.
+        if (kept.empty() && count == 0) {
+            // The end: the text handed out last stays as it was, as the reader's cursor
+            // still lies in it.
             return {};
         }
         askAhead();
-        return text(front, kept.size(), count - kept.size());
+        return text(front, kept.size(), count);
     }
 
     // Whether a read has found the end of the file.
@@ -682,6 +687,7 @@ private:
     const InputFile& file_;
     std::string filename_;
     std::size_t blockSize_;
+    std::size_t keptRoom_; // before the block, for the partial line kept from the text before
     std::unique_ptr<char[]> buffer_;
     bool atEnd_ = false;
     std::uint64_t size_ = 0;
