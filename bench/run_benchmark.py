@@ -475,6 +475,9 @@ def main():
                                   target=target))
 
     notes = []
+    if args.quick and timed:
+        notes.append("--quick: small files and one round, so the time marks say nothing of "
+                     "the targets, which are for the full sizes")
     cost = 0.0
     if timed:
         cost = launch_cost()
