@@ -19,9 +19,10 @@ round (the order turns by one each round) and medians over the rounds:
                 normal component is one 300 MB word, for peak memory
   CR only       the same on a 200 MB file with carriage-return line ends only
   instructions  for the shapes current, tiny and plain, the instructions stlreport
-                executes per facet, counted by valgrind's cachegrind (exact, so one
-                run each): on 100,000 facets, less those on the file of no facet,
-                divided by 100,000; skipped with a note when valgrind is missing
+                executes per facet, counted by valgrind's cachegrind (exact but for
+                a few hundred instructions of a thread's hand-overs, so one run each):
+                on 100,000 facets, less those on the file of no facet, divided by
+                100,000; skipped with a note when valgrind is missing
 
 Every stlreport row carries its target and whether this run met it: on the 1 GB file at
 most 2.0 times `wc -l`'s median warm and 1.2 times cold, on each other shape 2.5 times
