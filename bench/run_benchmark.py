@@ -3,7 +3,8 @@
 """Times stlreport beside the plain reading, `wc -l` and `cat` on large ASCII STL files.
 
     bench/run_benchmark.py --build build [--rounds 7] [--dir DIR] [--with-reference]
-                           [--only warm cold shapes memory] [--quick] [--remove-files]
+                           [--only warm cold shapes memory instructions] [--quick]
+                           [--remove-files]
 
 What it measures, side by side in one run, with the programs alternating within each
 round (the order turns by one each round) and medians over the rounds:
@@ -17,13 +18,24 @@ round (the order turns by one each round) and medians over the rounds:
   300 MB word   one run each of stlreport and the plain reading on a file whose first
                 normal component is one 300 MB word, for peak memory
   CR only       the same on a 200 MB file with carriage-return line ends only
+  instructions  for the shapes current, tiny and plain, the instructions stlreport
+                executes per facet, counted by valgrind's cachegrind (exact but for
+                a few hundred instructions of a thread's hand-overs, so one run each):
+                on 100,000 facets, less those on the file of no facet, divided by
+                100,000; skipped with a note when valgrind is missing
+
+Every stlreport row carries its target and whether this run met it: on the 1 GB file at
+most 2.0 times `wc -l`'s median warm and 1.2 times cold, on each other shape 2.5 times
+(tiny facets 3.0 times), a peak resident memory under 4 MiB on every file, and at most
+480 (current), 400 (tiny) and 520 (plain) instructions per facet. A missed target is
+printed, never an error.
 
 On every file stlreport's output and exit status are compared with the plain
 reading's, byte for byte. Every run goes through GNU time (/usr/bin/time) for its peak
 resident memory, and the median wall time of `true` started the same way is taken off
-every wall time. The script prints measurements only, ending with a Markdown table; it
+every wall time. The script prints measurements only, ending with Markdown tables; it
 exits with status 1 if a program failed or the two readers differ, and 77 if GNU time
-is missing.
+is missing for a timed part or valgrind for the instruction counts alone.
 
 Generated files stay in --dir and are used again by the next run when their size is
 the one recorded when they were written; their names carry a digest of the
@@ -36,6 +48,8 @@ import json
 import mmap
 import os
 import platform
+import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -46,6 +60,11 @@ from dataclasses import dataclass, field
 GNU_TIME = "/usr/bin/time"
 SHAPES = ["current", "crlf", "flat", "tabs", "plain", "e3", "tiny"]
 MISSING_TIME = 77  # CTest's usual "skipped" status
+PARTS = ["warm", "cold", "shapes", "memory", "instructions"]
+PEAK_MIB = 4.0  # stlreport's peak resident memory stays under this on every file
+WARM_RATIO, COLD_RATIO, SHAPE_RATIO, TINY_RATIO = 2.0, 1.2, 2.5, 3.0  # × wc -l
+COUNT_FACETS = 100_000
+COUNT_SHAPES = {"current": 480, "tiny": 400, "plain": 520}  # most instructions per facet
 
 
 @dataclass
@@ -65,17 +84,50 @@ class Run:
 
 
 @dataclass
+class Target:
+    """What a stlreport row must meet: a median of at most ratio times `wc -l`'s on the
+    same file (when ratio is set) and a peak resident memory under PEAK_MIB."""
+    ratio: float = None
+
+    def text(self):
+        parts = [f"≤ {self.ratio:.1f} × `wc -l`"] if self.ratio else []
+        return ", ".join(parts + [f"< {PEAK_MIB:g} MiB"])
+
+    def missed(self, ratio, peak_mib):
+        """What this run missed, none when it met the target."""
+        found = []
+        if self.ratio and (ratio is None or ratio > self.ratio):
+            found.append("time" if ratio is not None else "no `wc -l`")
+        if peak_mib >= PEAK_MIB:
+            found.append("memory")
+        return found
+
+
+@dataclass
 class Row:
     file: str
     program: str
     runs: list
     size: int
     note: str = ""
+    target: Target = None
+
+
+@dataclass
+class Count:
+    shape: str
+    facets: int
+    refs: int
+    empty_refs: int
+
+    def per_facet(self):
+        return (self.refs - self.empty_refs) / self.facets
 
 
 @dataclass
 class Bench:
     rows: list = field(default_factory=list)
+    counts: list = field(default_factory=list)
     checks: list = field(default_factory=list)
     problems: list = field(default_factory=list)
 
@@ -109,6 +161,24 @@ def run_once(program, launch_cost=0.0):
         peak, user, system = report.read().split()[-3:]
     return Run(seconds, float(user) + float(system), int(peak), finished.returncode,
                finished.stdout or b"")
+
+
+def run_untimed(program):
+    finished = subprocess.run(program.command, input=program.stdin, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL)
+    return Run(0.0, 0.0, 0, finished.returncode, finished.stdout)
+
+
+def instructions(program):
+    """Instructions the program executes, from cachegrind's "I refs" line, and its run:
+    valgrind ends with the program's status and prints the count on stderr."""
+    finished = subprocess.run(
+        ["valgrind", "--tool=cachegrind", "--cache-sim=no", "--cachegrind-out-file=/dev/null",
+         *program.command],
+        input=program.stdin, capture_output=True)
+    found = re.search(rb"I\s+refs:\s+([\d,]+)", finished.stderr)
+    refs = int(found.group(1).replace(b",", b"")) if found else None
+    return refs, Run(0.0, 0.0, 0, finished.returncode, finished.stdout)
 
 
 def launch_cost():
@@ -251,12 +321,49 @@ def size_text(size):
     return f"{size / 1e9:.1f} GB" if size >= 1e9 else f"{size / 1e6:.0f} MB"
 
 
+def medians_of(bench):
+    return {(row.file, row.program): statistics.median(run.seconds for run in row.runs)
+            for row in bench.rows}
+
+
+def row_verdict(row, medians):
+    """The target's text and "met" or "missed (what)", or None for a row without one."""
+    if row.target is None:
+        return None
+    base = medians.get((row.file, "wc -l"))
+    ratio = medians[(row.file, row.program)] / base if base else None
+    missed = row.target.missed(ratio, max(run.peak_kib for run in row.runs) / 1024)
+    return row.target.text(), f"missed ({', '.join(missed)})" if missed else "met"
+
+
+def count_verdict(count):
+    most = COUNT_SHAPES[count.shape]
+    return f"≤ {most}", "met" if count.per_facet() <= most else "missed"
+
+
+def missed_targets(bench):
+    medians = medians_of(bench)
+    missed = []
+    for row in bench.rows:
+        verdict = row_verdict(row, medians)
+        if verdict and verdict[1] != "met":
+            missed.append(f"{row.file} {verdict[1]}")
+    for count in bench.counts:
+        if count_verdict(count)[1] != "met":
+            missed.append(f"instructions per facet, {count.shape} ({count.per_facet():.1f})")
+    return missed
+
+
+def target_count(bench):
+    return sum(row.target is not None for row in bench.rows) + len(bench.counts)
+
+
 def table(bench):
     header = ["file", "program", "median s", "min–max s", "MB/s", "× wc -l", "× cat", "CPU s",
-              "peak MiB"]
-    lines = ["| " + " | ".join(header) + " |", "|---|---|" + "---:|" * (len(header) - 2)]
-    medians = {(row.file, row.program): statistics.median(run.seconds for run in row.runs)
-               for row in bench.rows}
+              "peak MiB", "target", "met"]
+    lines = ["| " + " | ".join(header) + " |",
+             "|---|---|" + "---:|" * (len(header) - 4) + "---|---|"]
+    medians = medians_of(bench)
     for row in bench.rows:
         seconds = [run.seconds for run in row.runs]
         mid = medians[(row.file, row.program)]
@@ -270,7 +377,19 @@ def table(bench):
             *(f"{mid / base:.2f}" if base else "–" for base in ratios),
             f"{statistics.median(run.cpu for run in row.runs):.2f}",
             f"{max(run.peak_kib for run in row.runs) / 1024:.1f}",
+            *(row_verdict(row, medians) or ("–", "–")),
         ]
+        lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines)
+
+
+def count_table(bench):
+    header = ["shape", "facets", "I refs", "I refs, no facet", "instructions per facet",
+              "target", "met"]
+    lines = ["| " + " | ".join(header) + " |", "|---|" + "---:|" * 4 + "---:|---|"]
+    for count in bench.counts:
+        cells = [count.shape, f"{count.facets:,}", f"{count.refs:,}", f"{count.empty_refs:,}",
+                 f"{count.per_facet():.1f}", *count_verdict(count)]
         lines.append("| " + " | ".join(cells) + " |")
     return "\n".join(lines)
 
@@ -305,19 +424,25 @@ def main():
                         help="time the plain reading on every shape too")
     parser.add_argument("--quick", action="store_true",
                         help="small files and one round: checks the script and the reports")
-    parser.add_argument("--only", nargs="+", choices=["warm", "cold", "shapes", "memory"],
-                        help="measure only these parts")
+    parser.add_argument("--only", nargs="+", choices=PARTS, help="measure only these parts")
     parser.add_argument("--remove-files", action="store_true",
                         help="delete the generated files at the end")
     args = parser.parse_args()
 
-    check_gnu_time()
     rounds = args.rounds or (1 if args.quick else 7)
     facets = args.facets or (20_000 if args.quick else 4_000_000)
     shape_bytes = int((args.shape_mb or (1 if args.quick else 300)) * 1e6)
     word_bytes = shape_bytes  # 300 MB
     cr_facets = max(1, facets // 5)  # about 200 MB for the big file's 4,000,000
-    parts = set(args.only or ["warm", "cold", "shapes", "memory"])
+    parts = set(args.only or PARTS)
+    timed = parts - {"instructions"}
+    valgrind = shutil.which("valgrind")
+    if timed:
+        check_gnu_time()
+    elif not valgrind:
+        sys.stderr.write("run_benchmark: valgrind is needed for the instruction counts; "
+                         "install the Debian package `valgrind`\n")
+        sys.exit(MISSING_TIME)
 
     bench_dir = os.path.join(args.build, "bench")
     generator = os.path.join(bench_dir, "generate_stl")
@@ -332,8 +457,8 @@ def main():
     bench = Bench()
     started = time.strftime("%Y-%m-%d %H:%M")
     print(f"{started}: {machine()}")
-    print(f"stlreport: {os.path.abspath(stlreport)}; {rounds} rounds; files in {args.dir}",
-          flush=True)
+    print(f"stlreport: {os.path.abspath(stlreport)}; "
+          f"{f'{rounds} rounds; ' if timed else ''}files in {args.dir}", flush=True)
 
     def programs(path, names):
         by_name = {
@@ -344,13 +469,21 @@ def main():
         }
         return {name: by_name[name] for name in names}
 
-    def add_rows(label, path, runs):
+    def add_rows(label, path, runs, ratio):
         for name, program_runs in runs.items():
-            bench.rows.append(Row(label, name, program_runs, os.path.getsize(path)))
+            target = Target(ratio) if name == "stlreport" else None
+            bench.rows.append(Row(label, name, program_runs, os.path.getsize(path),
+                                  target=target))
 
-    cost = launch_cost()
-    notes = [f"every wall time has {cost * 1e3:.1f} ms taken off, the median time of `true` "
-             "started the same way"]
+    notes = []
+    if args.quick and timed:
+        notes.append("--quick: small files and one round, so the time marks say nothing of "
+                     "the targets, which are for the full sizes")
+    cost = 0.0
+    if timed:
+        cost = launch_cost()
+        notes.append(f"every wall time has {cost * 1e3:.1f} ms taken off, the median time of "
+                     "`true` started the same way")
     if parts & {"warm", "cold"}:
         big = files.get(f"current-{facets}", [str(facets), "--shape", "current"])
         big_size = os.path.getsize(big)
@@ -367,7 +500,7 @@ def main():
                              rounds, cost)
             expect_success(bench, label, runs)
             compare_reports(bench, label, runs["stlreport"][0], runs["plain reading"][0])
-            add_rows(label, big, runs)
+            add_rows(label, big, runs, WARM_RATIO)
         if "cold" in parts:
             label = f"{size_text(big_size)}, cold"
             print(label, flush=True)
@@ -385,7 +518,7 @@ def main():
             if left:
                 notes.append(f"{label}: after each eviction at most {max(left):.1%} of the "
                              "file was in the page cache")
-            add_rows(label, big, runs)
+            add_rows(label, big, runs, COLD_RATIO)
 
     if "shapes" in parts:
         for shape in SHAPES:
@@ -402,7 +535,7 @@ def main():
             plain = runs["plain reading"][0] if args.with_reference else run_once(
                 programs(path, ["plain reading"])["plain reading"])
             compare_reports(bench, shape, runs["stlreport"][0], plain)
-            add_rows(shape, path, runs)
+            add_rows(shape, path, runs, TINY_RATIO if shape == "tiny" else SHAPE_RATIO)
 
     if "memory" in parts:
         word = files.get(f"word-{word_bytes}", ["--long-word", str(word_bytes)])
@@ -425,14 +558,49 @@ def main():
             compare_reports(bench, label, runs["stlreport"][0], runs["plain reading"][0])
             for name, program_runs in runs.items():
                 bench.rows.append(Row(label, name, program_runs, os.path.getsize(path),
-                                      " (1 run)"))
+                                      " (1 run)", Target() if name == "stlreport" else None))
+
+    if "instructions" in parts and not valgrind:
+        notes.append("instructions: valgrind is missing, so the instruction counts are skipped")
+    elif "instructions" in parts:
+        print("instructions", flush=True)
+        empty = files.get("count-empty", ["0"])
+        empty_refs, empty_run = instructions(programs(empty, ["stlreport"])["stlreport"])
+        counted = [("no facet", empty, empty_refs, empty_run)]
+        for shape in COUNT_SHAPES:
+            path = files.get(f"count-{shape}-{COUNT_FACETS}",
+                             [str(COUNT_FACETS), "--shape", shape])
+            counted.append((shape, path, *instructions(programs(path, ["stlreport"])["stlreport"])))
+        notes.append(f"instructions: stlreport under `valgrind --tool=cachegrind "
+                     f"--cache-sim=no`, one run on each file of {COUNT_FACETS} facets and on "
+                     f"the file of no facet ({os.path.getsize(empty)} bytes)")
+        for shape, path, refs, run in counted:
+            label = f"instructions, {shape}"
+            if run.status != 0 or refs is None:
+                bench.problems.append(f"{label}: stlreport under valgrind ended with status "
+                                      f"{run.status}{'' if refs else ', no I refs line'}")
+                continue
+            compare_reports(bench, label, run,
+                            run_untimed(programs(path, ["plain reading"])["plain reading"]))
+            if shape != "no facet" and empty_refs:
+                bench.counts.append(Count(shape, COUNT_FACETS, refs, empty_refs))
 
     print()
     for line in notes + bench.checks:
         print(f"- {line}")
     print(f"- load average at the end: {', '.join(f'{x:.1f}' for x in os.getloadavg())}")
+    if bench.rows:
+        print()
+        print(table(bench))
+    if bench.counts:
+        print()
+        print(count_table(bench))
+    missed = missed_targets(bench)
     print()
-    print(table(bench))
+    if missed:
+        print(f"targets: {len(missed)} of {target_count(bench)} missed: {'; '.join(missed)}")
+    else:
+        print(f"targets: all {target_count(bench)} met")
 
     if args.remove_files:
         files.remove_used()
