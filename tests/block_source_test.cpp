@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The block source reads a regular file a block at a time: the texts it hands out,
-// what a failed read gives and when, the scan's outcome against reading the file in
-// one block, and the program on a file of many blocks.
+// The block source reads a regular file a block at a time on the scan's own thread:
+// the texts it hands out, what a failed read gives and when, the scan's outcome
+// against reading the file in one block, and the program on a file of many blocks.
 #include "ChildProcess.hpp"
 #include "ReadSTL.hpp"
 #include "TempFile.hpp"
@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,6 +137,70 @@ INSTANTIATE_TEST_SUITE_P(
         TextsCase{"ExactlyThreeBlocks", repeated("0123456\n", 6), 16},
         TextsCase{"ExactlyThreeBlocksKeptAtTheEnd", repeated("01234567890123", 3) + "\nab", 15}),
     testsupport::CaseName());
+
+// ---- On the scan's thread, a block when asked -----------------------------------------
+
+std::size_t threadsOfThisProcess()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& task :
+         std::filesystem::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+
+// While the source lives, after each text it has handed out, it has started no
+// thread, and it has read the blocks handed out and nothing beyond them.
+TEST(BlockSourceReading, ReadsEachBlockWhenAskedOnTheCallersThread)
+{
+    constexpr std::size_t blockSize = 4096;
+    constexpr std::size_t blocks = 100;
+    const TempFile file(std::string(blockSize * blocks, 'z'));
+    const std::size_t threadsBefore = threadsOfThisProcess();
+    FileInBlocks source(file.path(), blockSize);
+    for (std::size_t taken = 1; taken <= 5; ++taken) {
+        ASSERT_EQ(source.source().next({}).size(), blockSize);
+        EXPECT_EQ(threadsOfThisProcess(), threadsBefore) << taken << " taken";
+        EXPECT_EQ(lseek(source.input().descriptor(), 0, SEEK_CUR),
+                  static_cast<off_t>(taken * blockSize))
+            << taken << " taken";
+    }
+}
+
+// The whole run of the program, from its start to its end, on a file of many blocks:
+// strace sees each clone, and one that makes a thread carries CLONE_THREAD.
+TEST(BlockSourceProgram, StartsNoThreadOnAFileOfManyBlocks)
+{
+    if (runScript("command -v strace").status != 0) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    std::ifstream program(STLREPORT_EXE, std::ios::binary);
+    std::string start(2, '\0');
+    program.read(start.data(), 2);
+    if (start == "#!") {
+        GTEST_SKIP() << "the program runs through a script, under an emulator with threads of "
+                        "its own";
+    }
+    const std::string text = "solid big\n" + repeated(facet("0 0 1"), 100000) + "endsolid big\n";
+    ASSERT_GT(text.size(), 8 * BlockSource::defaultBlockSize);
+    const TempFile file(text);
+    const TempFile trace("");
+    // LeakSanitizer, where it is built in, clones a task of its own at the end.
+    const Outcome run = runScript(
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec strace -f -qq -o " +
+        quoted(trace.path()) + " -e trace=execve,clone,clone3 " + quoted(STLREPORT_EXE) + " <<< " +
+        quoted(file.path()));
+    const std::string calls = contentOf(trace.path());
+    if (calls.find("execve(") == std::string::npos) {
+        GTEST_SKIP() << "strace cannot trace here: " << run.err;
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, testsupport::prompt +
+                           "Facets in file: 100000\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\n"
+                           "Z Min: 1\nZ Max: 1\n");
+    EXPECT_EQ(calls.find("CLONE_THREAD"), std::string::npos) << calls;
+}
 
 // ---- Failed reads -------------------------------------------------------------------
 
