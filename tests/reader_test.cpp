@@ -225,7 +225,8 @@ TEST(ReaderBlocks, SameOutcomeWhereverABlockEnds)
     const std::string header = "solid\n";
     const testsupport::MemoryFile file;
     for (const std::string& body : bodies) {
-        ASSERT_TRUE(file.hold(header + "x\n" + body)) << std::strerror(errno);
+        ASSERT_TRUE(file.hold(std::string(header).append("x\n").append(body)))
+            << std::strerror(errno);
         const std::string expected = outcomeOf(file.name());
         for (std::size_t offset = 0; offset < body.size(); ++offset) {
             std::string text = header;

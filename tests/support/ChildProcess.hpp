@@ -85,6 +85,7 @@ inline Outcome runChild(const std::vector<std::string>& command, const std::stri
         outFd = pipeEnds[1];
     }
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& word : command) {
         argv.push_back(const_cast<char*>(word.c_str()));
     }
