@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Whatever it is given, stlreport ends cleanly: a failure is status 1, one line on
 // standard error and nothing after the prompt; nothing hangs or crashes.
-#include "RunStlreport.hpp"
+#include "ChildProcess.hpp"
 #include "TempFile.hpp"
 #include "TestSupport.hpp"
 
@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -145,9 +146,8 @@ TEST(BadInput, FifoWhoseWriterClosesEarly)
 {
     const std::string fifo = testing::TempDir() + "stlreport-fifo-" + std::to_string(getpid());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const Outcome run =
-        runScript("(printf 'solid x\\nfacet normal 1 1 1\\n' >" + quoted(fifo) +
-                  " &); exec timeout 10 " + quoted(STLREPORT_EXE) + " <<< " + quoted(fifo));
+    const Outcome run = runScript("(printf 'solid x\\nfacet normal 1 1 1\\n' >" + quoted(fifo) +
+                                  " &); exec " + quoted(STLREPORT_EXE) + " <<< " + quoted(fifo));
     unlink(fifo.c_str());
     expectCleanFailure(run, fifo + ": " + endsAt(2));
 }
@@ -187,7 +187,7 @@ TEST(BadInput, UnreadableFile)
     std::ofstream(file) << "solid\nendsolid\n";
     ASSERT_EQ(chmod(file.c_str(), 0), 0);
 
-    std::string command = quoted(STLREPORT_EXE);
+    std::vector<std::string> command = stlreport();
     if (geteuid() == 0) {
         namespace fs = std::filesystem;
         const std::string program = folder.path() + "/stlreport";
@@ -195,31 +195,28 @@ TEST(BadInput, UnreadableFile)
         fs::permissions(program, fs::perms::owner_all | fs::perms::group_read |
                                      fs::perms::group_exec | fs::perms::others_read |
                                      fs::perms::others_exec);
-        command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + quoted(program);
+        command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program};
         // Whether that user can start the program at all (under an emulator the copy is a
         // script that starts the built program where it lies): given no name, it says so.
-        const Outcome probe = runWithInput("", command);
+        const Outcome probe = runChild(command, "");
         if (probe.err != "stlreport: no file name was given\n") {
             GTEST_SKIP() << "as root the test runs the program as user 65534, who cannot run "
                          << program << " (status " << probe.status << "): " << probe.err;
         }
     }
-    expectCleanFailure(runWithInput(file, command),
-                       file + ": cannot open the file: Permission denied");
+    expectCleanFailure(runChild(command, file), file + ": cannot open the file: Permission denied");
 }
 
 TEST(BadInput, StandardOutputClosedEarly)
 {
     const TempFile file("solid\n" + facet + "endsolid\n");
     // head leaves after ten bytes; a later write ends stlreport by SIGPIPE, quietly.
-    const Outcome piped =
-        runScript("timeout 10 " + quoted(STLREPORT_EXE) + " <<< " + quoted(file.path()) +
-                  " 2>&1 | head -c 10; " + "echo \" ${PIPESTATUS[0]}\"");
+    const Outcome piped = runScript(quoted(STLREPORT_EXE) + " <<< " + quoted(file.path()) +
+                                    " 2>&1 | head -c 10; echo \" ${PIPESTATUS[0]}\"");
     EXPECT_TRUE(piped.out == "Enter name 0\n" || piped.out == "Enter name 141\n") << piped.out;
 
     // With standard output closed the writes fail, and the run fails with them.
-    const Outcome closed = runScript("exec timeout 10 " + quoted(STLREPORT_EXE) + " <<< " +
-                                     quoted(file.path()) + " >&-");
+    const Outcome closed = runChild(stlreport(), file.path() + "\n", Output::closed);
     EXPECT_EQ(closed.status, 1);
     EXPECT_EQ(closed.err, "stlreport: write error: Bad file descriptor\n");
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The built program end to end: what it reads on standard input, what it writes on
 // standard output and standard error, and how it exits.
-#include "RunStlreport.hpp"
+#include "ChildProcess.hpp"
 #include "TempFile.hpp"
 #include "TestSupport.hpp"
 

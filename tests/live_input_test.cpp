@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Input that arrives while the program runs: a pipe whose writer stays, and a
 // terminal that reports an end and then has more to give.
-#include "ReadSTL.hpp"
-#include "RunStlreport.hpp"
+#include "ChildProcess.hpp"
 #include "TestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -55,7 +53,8 @@ TEST(LiveInput, PipeHeldOpenAfterEndsolidIsReportedAtOnce)
 
     const Outcome outcome = runWithInput(fifo + "\n");
     unlink(fifo.c_str());
-    EXPECT_EQ(outcome.status, 0) << "124 means it waited for the writer: " << outcome.err;
+    EXPECT_FALSE(outcome.timedOut) << "it waited for the writer";
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, testsupport::unitZReport);
 }
 
@@ -78,25 +77,12 @@ TEST(LiveInput, NothingIsReadAfterTheEnd)
     const char endOfInput = static_cast<char>(settings.c_cc[VEOF]);
     ASSERT_TRUE(writeAll(terminal.fd, "solid t\nendso" + std::string(2, endOfInput) + "lid\n"));
 
-    // In a child, so that a reader waiting for more input ends with an alarm.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        alarm(5);
-        try {
-            const ReadSTL stl(name);
-        } catch (const STLFileError& error) {
-            _exit(std::string(error.what()) ==
-                          name + ": the file ends at line 2 before its \"endsolid\" line"
-                      ? 0
-                      : 2);
-        }
-        _exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "1: read past the end; 2: another message; a signal: it waited for more input";
+    const Outcome outcome = runWithInput(name + "\n");
+    EXPECT_FALSE(outcome.timedOut) << "it waited for more input";
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "stlreport: " + name + ": the file ends at line 2 before its \"endsolid\" line\n")
+        << "another message: it read past the end";
     char rest[16] = {};
     EXPECT_EQ(read(user.fd, rest, sizeof rest), 4);
     EXPECT_EQ(std::string(rest), "lid\n");

@@ -89,9 +89,10 @@ TEST_P(LongWordUnderLimit, IsReadExactlyInBoundedMemory)
     }
     const MemoryCase& c = GetParam();
     const MemoryFile stl(c);
-    const ChildOutcome run = runChild(stl.path() + "\n", Output::captured, {addressSpaceLimit, {}});
+    const Outcome run =
+        runChild(stlreport(), stl.path() + "\n", Output::captured, {addressSpaceLimit, {}});
     if (c.word.value == nullptr) {
-        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, testsupport::prompt);
         EXPECT_EQ(run.err, "stlreport: " + stl.path() +
                                ": a facet normal holds a number outside the range of a double\n");
@@ -105,7 +106,7 @@ TEST_P(LongWordUnderLimit, IsReadExactlyInBoundedMemory)
         report.append(name).append(" Min: ").append(extent).append("\n");
         report.append(name).append(" Max: ").append(extent).append("\n");
     }
-    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, report);
     EXPECT_EQ(run.err, "");
 }

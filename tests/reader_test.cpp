@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -20,6 +21,8 @@ namespace {
 using namespace std::string_literals;
 using testsupport::bitsOf;
 using testsupport::facet;
+using testsupport::messageOf;
+using testsupport::outcomeOf;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -203,35 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                     typeid(STLFileError)}),
     testsupport::CaseName());
 
-std::string messageOf(const std::string& filename)
-{
-    try {
-        ReadSTL stl(filename);
-    } catch (const STLFileError& error) {
-        return error.what();
-    }
-    return "no failure";
-}
-
-// The count and the extents' bits, or the kind of failure, as one comparable text.
-std::string outcomeOf(const std::string& text)
-{
-    const TempFile file(text);
-    try {
-        const ReadSTL stl(file.path());
-        std::string outcome = std::to_string(stl.getNumFacets());
-        for (const double extent : {stl.getXmin(), stl.getXmax(), stl.getYmin(), stl.getYmax(),
-                                    stl.getZmin(), stl.getZmax()}) {
-            outcome += " " + std::to_string(bitsOf(extent));
-        }
-        return outcome;
-    } catch (const std::exception& error) {
-        return typeid(error).name();
-    }
-}
-
 // Each byte of these facets in turn becomes the first of the second block, after a
-// long line that is passed over.
+// long line that is passed over; the outcome, and a failure's message, are those of
+// the file with a short line in its place. One file, rewritten, so that the messages
+// name the same file.
 TEST(ReaderBlocks, SameOutcomeWhereverABlockEnds)
 {
     const std::string bodies[] = {
@@ -245,12 +223,16 @@ TEST(ReaderBlocks, SameOutcomeWhereverABlockEnds)
     };
     constexpr std::size_t blockSize = readstl::detail::BlockSource::defaultBlockSize;
     const std::string header = "solid\n";
+    const testsupport::MemoryFile file;
     for (const std::string& body : bodies) {
-        const std::string expected = outcomeOf(header + body);
+        ASSERT_TRUE(file.hold(std::string(header).append("x\n").append(body)))
+            << std::strerror(errno);
+        const std::string expected = outcomeOf(file.name());
         for (std::size_t offset = 0; offset < body.size(); ++offset) {
             std::string text = header;
             text.append(blockSize - header.size() - offset - 1, 'x').append("\n").append(body);
-            ASSERT_EQ(outcomeOf(text), expected) << "byte " << offset << " of:\n" << body;
+            ASSERT_TRUE(file.hold(text)) << std::strerror(errno);
+            ASSERT_EQ(outcomeOf(file.name()), expected) << "byte " << offset << " of:\n" << body;
         }
     }
 }

@@ -26,16 +26,16 @@ std::string writeError(int error)
 TEST(WriteError, FullDeviceFailsWithOneLine)
 {
     const TempFile stl(stlText);
-    const ChildOutcome run = runChild(stl.path() + "\n", Output::devFull);
-    EXPECT_EQ(run.exitStatus, 1);
+    const Outcome run = runChild(stlreport(), stl.path() + "\n", Output::devFull);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, writeError(ENOSPC));
 }
 
 TEST(WriteError, ClosedOutputFailsWithOneLine)
 {
     const TempFile stl(stlText);
-    const ChildOutcome run = runChild(stl.path() + "\n", Output::closed);
-    EXPECT_EQ(run.exitStatus, 1);
+    const Outcome run = runChild(stlreport(), stl.path() + "\n", Output::closed);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, writeError(EBADF));
 }
 
@@ -44,8 +44,8 @@ TEST(WriteError, ReportCutShortAfterThePromptFails)
 {
     const TempFile stl(stlText);
     constexpr rlim_t limit = 30;
-    const ChildOutcome run = runChild(stl.path() + "\n", Output::captured, {{}, limit});
-    EXPECT_EQ(run.exitStatus, 1);
+    const Outcome run = runChild(stlreport(), stl.path() + "\n", Output::captured, {{}, limit});
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, wholeReport.substr(0, limit));
     EXPECT_EQ(run.err, writeError(EFBIG));
 }
@@ -53,8 +53,8 @@ TEST(WriteError, ReportCutShortAfterThePromptFails)
 TEST(WriteError, FailedScanKeepsItsOwnMessage)
 {
     const TempFile stl("solid cut\nfacet normal 0 0 1\n");
-    const ChildOutcome run = runChild(stl.path() + "\n", Output::devFull);
-    EXPECT_EQ(run.exitStatus, 1);
+    const Outcome run = runChild(stlreport(), stl.path() + "\n", Output::devFull);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "stlreport: " + stl.path() +
                            ": the file ends at line 2 before its \"endsolid\" line\n");
 }
@@ -62,9 +62,9 @@ TEST(WriteError, FailedScanKeepsItsOwnMessage)
 TEST(WriteError, WholeReportEndsWithStatusZero)
 {
     const TempFile stl(stlText);
-    const ChildOutcome run =
-        runChild(stl.path() + "\n", Output::captured, {{}, wholeReport.size()});
-    EXPECT_EQ(run.exitStatus, 0);
+    const Outcome run =
+        runChild(stlreport(), stl.path() + "\n", Output::captured, {{}, wholeReport.size()});
+    EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, wholeReport);
     EXPECT_EQ(run.err, "");
 }
@@ -72,7 +72,7 @@ TEST(WriteError, WholeReportEndsWithStatusZero)
 TEST(WriteError, PipeWithoutReaderEndsBySigpipe)
 {
     const TempFile stl(stlText);
-    const ChildOutcome run = runChild(stl.path() + "\n", Output::pipeWithoutReader);
+    const Outcome run = runChild(stlreport(), stl.path() + "\n", Output::pipeWithoutReader);
     EXPECT_EQ(run.signal, SIGPIPE);
     EXPECT_EQ(run.err, "");
 }

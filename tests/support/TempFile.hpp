@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A file that holds a test's input for as long as the test runs.
+// A file that holds a test's input for as long as the test runs, and what a file holds.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -34,3 +35,9 @@ private:
 
     std::string path_;
 };
+
+inline std::string contentOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}

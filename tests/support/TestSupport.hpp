@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the tests and the differential fuzzer share: doubles compared bit for bit, the
-// outcome of converting a word, text split into lines of words by the reader's own
-// machinery, the text of a facet, the report of a one-facet file, and case names.
+// outcome of converting a word, the block source over a file, text split into lines of
+// words by the reader's own machinery, the outcome of a scan, the text of a facet, the
+// report of a one-facet file, and case names.
 #pragma once
 
 #include "ReadSTL.hpp"
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
+#include <typeinfo>
 #include <unistd.h>
 #include <vector>
 
@@ -121,15 +123,34 @@ private:
     std::string name_;
 };
 
+// The reader's block source over the file at `path`, read in blocks of `blockSize`
+// bytes. Tests and fuzzer build block sources only here, so that a change in how the
+// source is built changes this class alone.
+class FileInBlocks {
+public:
+    FileInBlocks(const std::string& path, std::size_t blockSize)
+        : input_(path)
+        , source_(input_, path, blockSize)
+    {
+    }
+    FileInBlocks(const FileInBlocks&) = delete;
+    FileInBlocks& operator=(const FileInBlocks&) = delete;
+    ~FileInBlocks() = default;
+
+    const readstl::detail::InputFile& input() const { return input_; }
+    readstl::detail::BlockSource& source() { return source_; }
+
+private:
+    readstl::detail::InputFile input_;
+    readstl::detail::BlockSource source_;
+};
+
 // The reader's line and word splitter over `text`, read in blocks of `blockSize` bytes.
-// Tests and fuzzer build the block source only here, so that a change in how it reads
-// changes this class alone.
 class TextInBlocks {
 public:
     TextInBlocks(const std::string& text, std::size_t blockSize)
-        : input_(nameOfFileHolding(file_, text))
-        , source_(input_, "text", blockSize)
-        , lineWords_(source_)
+        : blocks_(nameOfFileHolding(file_, text), blockSize)
+        , lineWords_(blocks_.source())
     {
     }
     TextInBlocks(const TextInBlocks&) = delete;
@@ -149,8 +170,7 @@ private:
     }
 
     MemoryFile file_; // first, as the members after it read it
-    readstl::detail::InputFile input_;
-    readstl::detail::BlockSource source_;
+    FileInBlocks blocks_;
     readstl::detail::LineWords lineWords_;
 };
 
@@ -186,6 +206,38 @@ inline Lines splitInBlocks(const std::string& text, std::size_t blockSize)
         }
     } while (lineWords.nextLine());
     return lines;
+}
+
+// ---- Scans --------------------------------------------------------------------------
+
+// The scan of the file at `path` in blocks of `blockSize` bytes, as one comparable text:
+// the count and the extents' bits, or the kind of failure and its message.
+inline std::string outcomeOf(const std::string& path,
+                             std::size_t blockSize = readstl::detail::BlockSource::defaultBlockSize)
+{
+    try {
+        const ReadSTL stl(path, readstl::detail::BlockSize{blockSize});
+        std::string outcome = std::to_string(stl.getNumFacets());
+        for (const double extent : {stl.getXmin(), stl.getXmax(), stl.getYmin(), stl.getYmax(),
+                                    stl.getZmin(), stl.getZmax()}) {
+            outcome += " " + std::to_string(bitsOf(extent));
+        }
+        return outcome;
+    } catch (const std::exception& error) {
+        return std::string(typeid(error).name()) + ": " + error.what();
+    }
+}
+
+// The message of the scan's failure to open or read the file, or "no failure".
+inline std::string messageOf(const std::string& path,
+                             std::size_t blockSize = readstl::detail::BlockSource::defaultBlockSize)
+{
+    try {
+        const ReadSTL stl(path, readstl::detail::BlockSize{blockSize});
+    } catch (const STLFileError& error) {
+        return error.what();
+    }
+    return "no failure";
 }
 
 // ---- Facets and reports -------------------------------------------------------------

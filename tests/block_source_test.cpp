@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: MIT
+// The block source reads a regular file a block at a time on the scan's own thread:
+// the texts it hands out, what a failed read gives and when, the scan's outcome
+// against reading the file in one block, and the program on a file of many blocks.
+#include "ChildProcess.hpp"
+#include "ReadSTL.hpp"
+#include "TempFile.hpp"
+#include "TestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using readstl::detail::BlockSource;
+using testsupport::facet;
+using testsupport::FileInBlocks;
+using testsupport::messageOf;
+using testsupport::outcomeOf;
+
+// ---- The texts handed out -----------------------------------------------------------
+
+struct Handed {
+    std::string text;
+    bool atEnd;
+
+    bool operator==(const Handed& other) const
+    {
+        return text == other.text && atEnd == other.atEnd;
+    }
+};
+
+void PrintTo(const Handed& handed, std::ostream* os)
+{
+    *os << '"' << handed.text << '"' << (handed.atEnd ? " at the end" : "");
+}
+
+// What the source hands out when, as the line splitter does, the part after the last
+// line feed of each text is kept, and nothing once the end is found. Each text must
+// be followed by the line feed, and the searches' reach on either side must be
+// readable, which AddressSanitizer checks here.
+std::vector<Handed> handedOut(BlockSource& source)
+{
+    std::vector<Handed> texts;
+    std::string_view kept;
+    for (std::string_view text; !(text = source.next(kept)).empty();) {
+        const std::string before(text.data() - readstl::detail::searchReach,
+                                 readstl::detail::searchReach);
+        const std::string after(text.data() + text.size(), readstl::detail::searchReach);
+        EXPECT_EQ(after.front(), '\n') << "after text " << texts.size();
+        texts.push_back({std::string(text), source.atEnd()});
+        const std::size_t lastLineFeed = text.rfind('\n');
+        kept = source.atEnd() || lastLineFeed == std::string_view::npos
+                   ? std::string_view()
+                   : text.substr(lastLineFeed + 1);
+        if (texts.size() > 1000) {
+            ADD_FAILURE() << "no end";
+            break;
+        }
+    }
+    return texts;
+}
+
+// The file in blocks of `blockSize` bytes, each read full, after what was kept: one
+// block for a file smaller than that.
+std::vector<Handed> blocksOf(const std::string& content, std::size_t blockSize)
+{
+    const std::size_t size = content.size() < blockSize ? content.size() + 1 : blockSize;
+    std::vector<Handed> texts;
+    std::string kept;
+    for (std::size_t offset = 0;; offset += size) {
+        const std::string block = content.substr(std::min(offset, content.size()), size);
+        const bool atEnd = block.size() < size;
+        const std::string text = kept + block;
+        if (text.empty()) {
+            break;
+        }
+        texts.push_back({text, atEnd});
+        if (atEnd) {
+            break;
+        }
+        const std::size_t lastLineFeed = text.rfind('\n');
+        kept = lastLineFeed == std::string::npos ? "" : text.substr(lastLineFeed + 1);
+    }
+    return texts;
+}
+
+std::string repeated(const std::string& piece, std::size_t times)
+{
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+struct TextsCase {
+    const char* name;
+    std::string content;
+    std::size_t blockSize;
+};
+
+void PrintTo(const TextsCase& c, std::ostream* os) { *os << c.name; }
+
+class Texts : public testing::TestWithParam<TextsCase> {};
+
+TEST_P(Texts, AreTheKeptPartThenTheNextBlockReadFull)
+{
+    const TempFile file(GetParam().content);
+    FileInBlocks blocks(file.path(), GetParam().blockSize);
+    EXPECT_EQ(handedOut(blocks.source()), blocksOf(GetParam().content, GetParam().blockSize));
+    EXPECT_EQ(blocks.source().size(), GetParam().content.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BlockSource, Texts,
+    testing::Values(
+        TextsCase{"EmptyFile", "", 16}, TextsCase{"SmallerThanABlock", "solid\nendsolid\n", 64},
+        TextsCase{"OneBlockExactly", "solid a\nendsolid", 16},
+        TextsCase{"OneBlockAndAByte", "solid a\nendsolid\n", 16},
+        TextsCase{"ByteBlocks", "a\nbc\n\nd", 1},
+        TextsCase{"ShortLinesOverManyBlocks", repeated("vertex 1 2 3\n", 50), 7},
+        TextsCase{"BlocksEndingInLineFeeds", repeated("abc\n", 24), 8},
+        TextsCase{"LinesLongerThanABlock", repeated(std::string(40, 'x') + "\n", 6), 16},
+        // A line feed at the front of each block: the kept part is a block but a byte.
+        TextsCase{"KeptPartsOfABlockButAByte", "\n" + repeated(std::string(15, 'y') + "\n", 8), 16},
+        TextsCase{"LastLineWithoutLineFeed", repeated("facet\n", 20) + "endsolid", 32},
+        TextsCase{"ExactlyThreeBlocks", repeated("0123456\n", 6), 16},
+        TextsCase{"ExactlyThreeBlocksKeptAtTheEnd", repeated("01234567890123", 3) + "\nab", 15}),
+    testsupport::CaseName());
+
+// ---- On the scan's thread, a block when asked -----------------------------------------
+
+std::size_t threadsOfThisProcess()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& task :
+         std::filesystem::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+
+// While the source lives, after each text it has handed out, it has started no
+// thread, and it has read the blocks handed out and nothing beyond them.
+TEST(BlockSourceReading, ReadsEachBlockWhenAskedOnTheCallersThread)
+{
+    constexpr std::size_t blockSize = 4096;
+    constexpr std::size_t blocks = 100;
+    const TempFile file(std::string(blockSize * blocks, 'z'));
+    const std::size_t threadsBefore = threadsOfThisProcess();
+    FileInBlocks source(file.path(), blockSize);
+    for (std::size_t taken = 1; taken <= 5; ++taken) {
+        ASSERT_EQ(source.source().next({}).size(), blockSize);
+        EXPECT_EQ(threadsOfThisProcess(), threadsBefore) << taken << " taken";
+        EXPECT_EQ(lseek(source.input().descriptor(), 0, SEEK_CUR),
+                  static_cast<off_t>(taken * blockSize))
+            << taken << " taken";
+    }
+}
+
+// The whole run of the program, from its start to its end, on a file of many blocks:
+// strace sees each clone, and one that makes a thread carries CLONE_THREAD.
+TEST(BlockSourceProgram, StartsNoThreadOnAFileOfManyBlocks)
+{
+    if (runScript("command -v strace").status != 0) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    std::ifstream program(STLREPORT_EXE, std::ios::binary);
+    std::string start(2, '\0');
+    program.read(start.data(), 2);
+    if (start == "#!") {
+        GTEST_SKIP() << "the program runs through a script, under an emulator with threads of "
+                        "its own";
+    }
+    const std::string text = "solid big\n" + repeated(facet("0 0 1"), 100000) + "endsolid big\n";
+    ASSERT_GT(text.size(), 8 * BlockSource::defaultBlockSize);
+    const TempFile file(text);
+    const TempFile trace("");
+    // LeakSanitizer, where it is built in, clones a task of its own at the end.
+    const Outcome run = runScript(
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec strace -f -qq -o " +
+        quoted(trace.path()) + " -e trace=execve,clone,clone3 " + quoted(STLREPORT_EXE) + " <<< " +
+        quoted(file.path()));
+    const std::string calls = contentOf(trace.path());
+    if (calls.find("execve(") == std::string::npos) {
+        GTEST_SKIP() << "strace cannot trace here: " << run.err;
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, testsupport::prompt +
+                           "Facets in file: 100000\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\n"
+                           "Z Min: 1\nZ Max: 1\n");
+    EXPECT_EQ(calls.find("CLONE_THREAD"), std::string::npos) << calls;
+}
+
+// ---- Failed reads -------------------------------------------------------------------
+
+// A regular file whose read fails: a network device's speed, which a device without
+// a link cannot give (EINVAL), yet whose size is a page. Read in small blocks or at
+// once, it fails with the same message, when the scan asks for the block.
+TEST(BlockSourceFailure, ThrowsTheMessageOfAReadThatFails)
+{
+    std::string path;
+    for (const char* candidate : {"/sys/class/net/lo/speed", "/sys/class/net/lo/duplex"}) {
+        struct stat status {};
+        char byte = 0;
+        const int fd = open(candidate, O_RDONLY | O_CLOEXEC);
+        const bool fails = fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                           status.st_size >= 16 && read(fd, &byte, 1) < 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+        if (fails) {
+            path = candidate;
+            break;
+        }
+    }
+    if (path.empty()) {
+        GTEST_SKIP() << "no regular file here whose read fails";
+    }
+    const std::string expected = path + ": cannot read the file: " + std::strerror(EINVAL);
+    EXPECT_EQ(messageOf(path, 16), expected);
+    EXPECT_EQ(messageOf(path), expected);
+
+    FileInBlocks blocks(path, 16); // reads nothing that fails yet
+    EXPECT_THROW(blocks.source().next({}), STLFileError);
+}
+
+// ---- The scan's outcome -------------------------------------------------------------
+
+struct OutcomeCase {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
+class ScanOutcome : public testing::TestWithParam<OutcomeCase> {};
+
+// Read in small blocks, the scan ends as it does on the file read in one block: also
+// where it stops early or throws with blocks to come.
+TEST_P(ScanOutcome, IsTheOutcomeOfOneBlock)
+{
+    const TempFile file(GetParam().text);
+    const std::string inOneBlock = outcomeOf(file.path(), GetParam().text.size() + 1);
+    for (const std::size_t blockSize :
+         std::initializer_list<std::size_t>{1, 2, 3, 7, 16, 64, 100, 1000}) {
+        EXPECT_EQ(outcomeOf(file.path(), blockSize), inOneBlock) << "block size " << blockSize;
+    }
+}
+
+std::string manyFacets(std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += facet(std::to_string(i % 7) + " -" + std::to_string(i % 5) + ".25 1e-" +
+                      std::to_string(i % 9));
+    }
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BlockSource, ScanOutcome,
+    testing::Values(
+        OutcomeCase{"ManyFacets", "solid a\n" + manyFacets(60) + "endsolid a\n"},
+        OutcomeCase{"CarriageReturnsAndBlankLines",
+                    "solid a\r\n\r\nfacet normal 1 2 3\r\n\r\nouter loop\r\nvertex 1 2 3\r\n"
+                    "endloop\r\nendfacet\r\n\r\nendsolid\r\n"},
+        OutcomeCase{"EndsolidEarlyThenMuchMore",
+                    "solid a\n" + facet("0 0 1") + "endsolid a\n" + manyFacets(100)},
+        OutcomeCase{"NotANumberWithBlocksToCome",
+                    "solid a\n" + facet("1 x 3") + manyFacets(100) + "endsolid\n"},
+        OutcomeCase{"CutOff", "solid a\n" + manyFacets(30) + "facet normal 1 1 1\nouter"},
+        OutcomeCase{"CutOffAfterAFinalLineFeed", "solid a\n" + manyFacets(30)},
+        OutcomeCase{"BinarySize",
+                    std::string(80, 'h') + std::string("\x02\0\0\0", 4) + std::string(100, '\0')},
+        OutcomeCase{"LongHeaderLine",
+                    "solid " + std::string(3000, 'x') + "\n" + facet("4 5 6") + "endsolid\n"}),
+    testsupport::CaseName());
+
+// ---- The program --------------------------------------------------------------------
+
+// The report comes after "endsolid" near the front of a file of many blocks, and the
+// program ends with no more reading.
+TEST(BlockSourceProgram, ReportsAtAnEarlyEndsolidOfAFileOfManyBlocks)
+{
+    const std::string header = "solid big\n" + facet("0 0 1") + "endsolid big\n";
+    const TempFile file(header + std::string(64 * BlockSource::defaultBlockSize, 'x'));
+    const Outcome run = runWithInput(file.path() + "\n");
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, testsupport::unitZReport);
+    EXPECT_EQ(run.err, "");
+}
+
+} // namespace
