@@ -17,8 +17,9 @@ export PKG_CONFIG_LIBDIR=$PKG_CONFIG_PATH
 quietly "pkg-config --validate readstl" pkg-config --validate readstl
 expect_equal "pkg-config --modversion readstl" "$(pkg-config --modversion readstl)" "$version"
 read -ra cflags <<< "$(pkg-config --cflags readstl)"
-((${#cflags[@]} == 1)) && [[ ${cflags[0]} == -I* ]] ||
+if ((${#cflags[@]} != 1)) || [[ ${cflags[0]} != -I* ]]; then
   fail "pkg-config --cflags readstl: '${cflags[*]}', expected one -I and nothing else"
+fi
 [[ -f ${cflags[0]#-I}/ReadSTL.hpp ]] || fail "no ReadSTL.hpp in the folder that ${cflags[0]} names"
 expect_equal "pkg-config --libs readstl" "$(pkg-config --libs readstl)" ""
 
