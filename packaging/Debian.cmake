@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Two Debian packages, as Debian splits a tool from its header: stlreport (the program and its
-# man page) and libreadstl-dev (the header and the CMake package, for every architecture).
+# man page) and libreadstl-dev (the header, the CMake package and the pkg-config file, for every
+# architecture).
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL stlreport libreadstl-dev)
@@ -37,6 +38,6 @@ dependency beyond the standard library, whose ReadSTL class scans an ASCII STL
 file once and keeps its facet count and the extents of the facet normals. It
 is for programs that need those figures exactly and fast, whatever the size of
 the file. The package also holds the CMake package, for
-find_package(ReadSTL).]])
+find_package(ReadSTL), and a pkg-config file, readstl.pc, for other builds.]])
 
 include(CPack)

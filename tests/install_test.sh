@@ -10,7 +10,8 @@ prefix=$scratch/prefix
 quietly "cmake --install into a fresh prefix" cmake --install "$build" --prefix "$prefix"
 for file in bin/stlreport include/ReadSTL.hpp share/man/man1/stlreport.1.gz \
             share/cmake/ReadSTL/ReadSTLConfig.cmake share/cmake/ReadSTL/ReadSTLConfigVersion.cmake \
-            share/cmake/ReadSTL/ReadSTLTargets.cmake share/doc/stlreport/copyright \
+            share/cmake/ReadSTL/ReadSTLTargets.cmake share/pkgconfig/readstl.pc \
+            share/doc/stlreport/copyright \
             share/doc/libreadstl-dev/copyright; do
   [[ -f $prefix/$file ]] || fail "installed file $file: missing"
 done

@@ -50,7 +50,8 @@ expect_equal "files in stlreport" "$(contents "$program")" "$(printf '%s\n' \
 expect_equal "files in libreadstl-dev" "$(contents "$library")" "$(printf '%s\n' \
   /usr/include/ReadSTL.hpp /usr/share/cmake/ReadSTL/ReadSTLConfig.cmake \
   /usr/share/cmake/ReadSTL/ReadSTLConfigVersion.cmake /usr/share/cmake/ReadSTL/ReadSTLTargets.cmake \
-  /usr/share/doc/libreadstl-dev/changelog.gz /usr/share/doc/libreadstl-dev/copyright)"
+  /usr/share/doc/libreadstl-dev/changelog.gz /usr/share/doc/libreadstl-dev/copyright \
+  /usr/share/pkgconfig/readstl.pc)"
 
 # Installed with dpkg itself, into a root of its own with an empty database; the libraries the
 # program needs are the machine's, so dependencies are not checked there. dpkg looks for
@@ -110,4 +111,13 @@ expect_equal "the CMake package the consumer found" "$found" "$root/usr/share/cm
 out=$("$scratch/consumer/stlreport" "$source/examples/tetrahedron.stl") || fail "consumer: exit status $?"
 expect_equal "consumer built against the packages" "$out" \
   "4 facets, normals from (-1, -1, -1) to (0.57735, 0.57735, 0.57735)"
+# readstl.pc in the scratch root names the root's header.
+if command -v pkg-config >/dev/null; then
+  read -r cflags < <(PKG_CONFIG_LIBDIR=$root/usr/share/pkgconfig pkg-config --cflags readstl) ||
+    fail "pkg-config --cflags readstl in the scratch root"
+  [[ ${cflags#-I} -ef $root/usr/include ]] ||
+    fail "the packaged readstl.pc gives '$cflags', not the scratch root's /usr/include"
+  expect_equal "the packaged readstl.pc's version" \
+    "$(PKG_CONFIG_LIBDIR=$root/usr/share/pkgconfig pkg-config --modversion readstl)" "$version"
+fi
 echo "packaged: $(basename "$program") $(basename "$library")"
