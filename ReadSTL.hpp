@@ -1132,11 +1132,11 @@ public:
     // "endfacet". Nothing, with nothing moved, for any other text.
     [[gnu::always_inline]] std::optional<UsualFacet> nextUsualFacet()
     {
+        const char* const facetLine = findLineFeed(pos_, end_) + 1;
         // Every search of the facet's head reads within the padding after the text.
-        if (end_ - pos_ < headReach) {
+        if (end_ - facetLine < headReach) {
             return std::nullopt;
         }
-        const char* const facetLine = findLineFeed(pos_, end_) + 1;
         std::array<std::string_view, 5> words;
         const char* const facetEnd = splitLine(facetLine, words);
         if (facetEnd == nullptr || words[0] != "facet") {
@@ -1190,7 +1190,7 @@ public:
 private:
     // How far from the buffer's end a usual facet's head, and its tail from the first
     // 'p', may be read: a few searches of 64 bytes each.
-    static constexpr std::ptrdiff_t headReach = 4 * searchReach;
+    static constexpr std::ptrdiff_t headReach = 2 * searchReach;
     static constexpr std::ptrdiff_t tailReach = 2 * searchReach;
 
     // The first five words of the line at `p`, from the masks of its 64 bytes; gives

@@ -200,16 +200,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string& filename = setInput(data, size);
     const Outcome reference = scan<ReferenceEndOfInput>([&] { return ReferenceSTL(filename); });
-    // The default blocks; small ones that put block ends inside lines, words and
-    // crossed loop blocks; and blocks of a few facets, which put them inside facets
-    // read whole. The input's last two bytes pick the sizes. An input is cut into at
-    // most about 32 blocks: each is a hand-over between the scan and the thread that
-    // reads ahead, and thousands of them would slow the fuzzing many times over.
-    const std::size_t fewestBytes = size / 32;
-    const std::size_t smallBlock =
-        std::max<std::size_t>(size > 0 ? 1 + data[size - 1] % 64 : 1, fewestBytes);
-    const std::size_t facetsBlock =
-        std::max<std::size_t>(129 + (size > 1 ? data[size - 2] * std::size_t{8} : 0), fewestBytes);
+    // The default blocks; small ones of 1 to 64 bytes that put block ends inside lines,
+    // words and crossed loop blocks; and blocks of a few facets, 129 to 2169 bytes,
+    // which put them inside facets read whole. The input's last two bytes pick the sizes.
+    const std::size_t smallBlock = size > 0 ? 1 + data[size - 1] % 64 : 1;
+    const std::size_t facetsBlock = 129 + (size > 1 ? data[size - 2] * std::size_t{8} : 0);
     for (const std::size_t blockSize :
          {readstl::detail::BlockSource::defaultBlockSize, smallBlock, facetsBlock}) {
         std::string message;
