@@ -101,13 +101,13 @@ inline std::uint64_t loadEightBytes(const char* p)
 // The index of the lowest set bit; `bits` is not zero.
 inline std::size_t lowestBit(std::uint64_t bits)
 {
-    return static_cast<std::size_t>(__builtin_ctzll(bits));
+    return static_cast<unsigned>(__builtin_ctzll(bits));
 }
 
 // The index of the highest set bit; `bits` is not zero.
 inline std::size_t highestBit(std::uint64_t bits)
 {
-    return static_cast<std::size_t>(63 - __builtin_clzll(bits));
+    return 63U - static_cast<unsigned>(__builtin_clzll(bits));
 }
 
 // Bits `from` to 63 of a mask over 64 bytes.
@@ -1552,14 +1552,6 @@ struct PlainDecimal {
     return p == word.data() + word.size();
 }
 
-// Not zero when a byte of `group` lies outside its own range, from its byte in `lows`
-// to its byte in `highs` (all below 0x80). A sum or a difference carries into the
-// next byte only from a byte that lies outside.
-constexpr std::uint64_t outOfRange(std::uint64_t group, std::uint64_t lows, std::uint64_t highs)
-{
-    return (group | (group + (eachByte * 0x7F - highs)) | (group - lows)) & (eachByte * 0x80);
-}
-
 // The value of eight decimal digits, one a byte, the first of them in the lowest byte.
 constexpr std::uint64_t valueOfEightDigits(std::uint64_t digits)
 {
@@ -1570,38 +1562,57 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t digits)
            32;
 }
 
+// Not zero when a byte of `group`, less its byte in `lows`, lies above 9: each byte
+// of `group` holds a digit, or a character whose value `lows` takes off. A difference
+// carries into the next byte only from a byte that lies outside.
+constexpr std::uint64_t nonDigitsAfter(std::uint64_t group, std::uint64_t lows)
+{
+    const std::uint64_t values = group - lows;
+    return (values | (values + eachByte * (0x80 - 10))) & (eachByte * 0x80);
+}
+
+// mantissa / 10^fractionDigits as strtod gives it: both are exact doubles, so one
+// correctly rounded divide is the correctly rounded result.
+[[gnu::always_inline]] inline double scaleDown(bool negative, std::uint64_t mantissa,
+                                               unsigned fractionDigits)
+{
+    return withSign(static_cast<double>(mantissa) / exactPowersOfTen[fractionDigits], negative);
+}
+
 // The form exporters write with printf's %e, after its sign, with `exponentDigits`
 // (2 or 3) exponent digits:
 //   digit "." 6 digits ("e" | "E") ("+" | "-") exponent digits
 // It is read as two groups of eight bytes, the head and the last eight, each byte
-// checked against its own range.
+// less the value it must have, or the least digit.
 [[gnu::always_inline]] inline bool convertExponentForm(const char* p, bool negative,
                                                        unsigned exponentDigits, double& value)
 {
     const bool three = exponentDigits == 3;
     //                                  byte: 7 6 5 4 3 2 1 0
     constexpr std::uint64_t headLows = 0x303030303030'2E'30;
-    constexpr std::uint64_t headHighs = 0x393939393939'2E'39;
-    // The "e" in lower case, as only 'E' and 'e' become 'e'; the sign's range holds ','
-    // too, which its lowest bit tells apart.
+    // The "e" in lower case, as only 'E' and 'e' become 'e'.
     const std::uint64_t tail = loadEightBytes(p + exponentDigits + 2) | std::uint64_t{0x20}
                                                                             << (three ? 24 : 32);
     const std::uint64_t tailLows = three ? 0x303030'2B'65'303030 : 0x3030'2B'65'30303030;
-    const std::uint64_t tailHighs = three ? 0x393939'2D'65'393939 : 0x3939'2D'65'39393939;
-    const unsigned signShift = three ? 32 : 40;
+    // Bytes whose value must be exact: the point, the "e", and the sign, '+' or '-'.
+    const std::uint64_t notExact =
+        ((loadEightBytes(p) - headLows) & 0xFF00) |
+        ((tail - tailLows) & (three ? 0x000000'FD'FF'000000 : 0x0000'FD'FF'00000000));
     const std::uint64_t head = loadEightBytes(p);
-    if ((outOfRange(head, headLows, headHighs) | outOfRange(tail, tailLows, tailHighs) |
-         (~tail & std::uint64_t{1} << signShift)) != 0) {
+    if ((nonDigitsAfter(head, headLows) | nonDigitsAfter(tail, tailLows) | notExact) != 0) {
         return false;
     }
     // The point's byte is zero: take the first digit's extra power of ten off again.
     const std::uint64_t digits = head - headLows;
     const std::uint64_t mantissa = valueOfEightDigits(digits) - (digits & 0xF) * 9000000;
-    const auto digitAt = [&](unsigned byte) { return static_cast<int>(tail >> (8 * byte) & 0xF); };
+    const std::uint64_t exponent = tail - tailLows;
+    const auto digitAt = [&](unsigned byte) {
+        return static_cast<int>(exponent >> (8 * byte) & 0xF);
+    };
     const int written =
         three ? digitAt(5) * 100 + digitAt(6) * 10 + digitAt(7) : digitAt(6) * 10 + digitAt(7);
-    // '-' and '+' differ in the third bit.
-    const bool negativeExponent = (tail >> (signShift + 2) & 1) != 0;
+    // The sign's byte is 0 for '+' and 2 for '-'.
+    const bool negativeExponent = (exponent >> (three ? 33 : 41) & 1) != 0;
     return scaleExactly(negative, mantissa, (negativeExponent ? -written : written) - 6, value);
 }
 
@@ -1616,6 +1627,42 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t digits)
         return convertExponentForm(p, negative, 2, value);
     }
     return size == 13 && convertExponentForm(p, negative, 3, value);
+}
+
+// A plain decimal of one to eight characters after its sign, as %g writes most
+// normals:
+//   ["-"] digits with at most one "." among them, and a digit at least
+// Its characters are read as one group of eight, the last of them in place as the
+// last digit, zeros before the first, and the point taken out.
+[[gnu::always_inline]] inline bool convertShortDecimal(std::string_view word, double& value)
+{
+    const bool negative = word.data()[0] == '-';
+    const std::size_t signLength = negative ? 1 : 0;
+    const std::size_t size = word.size() - signLength;
+    if (!doubleOperationsRoundOnce || size - 1 >= 8) {
+        return false;
+    }
+    const std::size_t shift = 8 * (8 - size);
+    const std::uint64_t zeros = eachByte * '0';
+    const std::uint64_t group = loadEightBytes(word.data() + signLength) << shift |
+                                (zeros & ((std::uint64_t{1} << shift) - 1));
+    const std::uint64_t points = bytesEqual(group, '.');
+    std::uint64_t digits = group;
+    unsigned fractionDigits = 0;
+    if (points != 0) {
+        const std::size_t point = lowestBit(points) / 8;
+        if (size == 1) {
+            return false;
+        }
+        fractionDigits = static_cast<unsigned>(7 - point);
+        const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
+        digits = (group & bitsFrom(8 * point + 8)) | (group & before) << 8 | '0';
+    }
+    if (nonDigitsAfter(digits, zeros) != 0) {
+        return false;
+    }
+    value = scaleDown(negative, valueOfEightDigits(digits - zeros), fractionDigits);
+    return true;
 }
 
 // Finite and above the smallest normal double: strtod reports a range error for a
@@ -1686,7 +1733,7 @@ private:
 [[gnu::always_inline]] inline double toDouble(std::string_view word)
 {
     double value = 0;
-    if (convertExporterForm(word, value)) {
+    if (convertExporterForm(word, value) || convertShortDecimal(word, value)) {
         return value;
     }
     PlainDecimal number;
