@@ -56,6 +56,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -154,11 +155,11 @@ inline constexpr std::array<ByteClass, 256> byteClasses = [] {
 constexpr ByteClass classOf(char c) { return byteClasses[static_cast<unsigned char>(c)]; }
 
 // ---- 2. Machine primitives -----------------------------------------------------------
-// Every machine gives the same two primitives over the 64 bytes at a pointer, as a mask
-// of one bit a byte, the first byte's the lowest: the bytes equal to a value, and the
-// bytes within a range. SSE2 on x86-64 and NEON on aarch64 are chosen when compiling,
-// portable code elsewhere; the default build needs no -march. The masks and searches
-// after them are written once, over the two.
+// Every machine gives the same three primitives over the 64 bytes at a pointer: as a
+// mask of one bit a byte, the first byte's the lowest, the bytes equal to a value and
+// the bytes within a range; and whether any byte equals a value. SSE2 on x86-64 and
+// NEON on aarch64 are chosen when compiling, portable code elsewhere; the default build
+// needs no -march. The masks and searches after them are written once, over the three.
 
 // The searches may read up to 63 bytes before and after the range they are given; the
 // block source's padding of this size makes those bytes readable.
@@ -175,6 +176,8 @@ inline std::uint64_t equalMask(const char* p, char value)
     }
     return mask;
 }
+
+inline bool anyEqual(const char* p, char value) { return equalMask(p, value) != 0; }
 
 // The bytes from `low` to `high`, compared without sign.
 inline std::uint64_t inRangeMask(const char* p, char low, char high)
@@ -228,6 +231,18 @@ inline std::uint64_t equalMask(const char* p, char value)
     return maskOf(bytes);
 }
 
+// One test for the 64 bytes, as a search mostly finds nothing in them.
+inline bool anyEqual(const char* p, char value)
+{
+    const Bytes bytes = load(p);
+    const __m128i wanted = _mm_set1_epi8(value);
+    const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes.groups[0], wanted),
+                                                    _mm_cmpeq_epi8(bytes.groups[1], wanted)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(bytes.groups[2], wanted),
+                                                    _mm_cmpeq_epi8(bytes.groups[3], wanted)));
+    return _mm_movemask_epi8(found) != 0;
+}
+
 inline std::uint64_t inRangeMask(const char* p, char low, char high)
 {
     Bytes bytes = load(p);
@@ -277,6 +292,16 @@ inline std::uint64_t equalMask(const char* p, char value)
     return maskOf(bytes);
 }
 
+inline bool anyEqual(const char* p, char value)
+{
+    const Bytes bytes = load(p);
+    const uint8x16_t wanted = vdupq_n_u8(static_cast<std::uint8_t>(value));
+    const uint8x16_t found =
+        vorrq_u8(vorrq_u8(vceqq_u8(bytes[0], wanted), vceqq_u8(bytes[1], wanted)),
+                 vorrq_u8(vceqq_u8(bytes[2], wanted), vceqq_u8(bytes[3], wanted)));
+    return vmaxvq_u8(found) != 0;
+}
+
 inline std::uint64_t inRangeMask(const char* p, char low, char high)
 {
     Bytes bytes = load(p);
@@ -297,6 +322,7 @@ namespace machine = portable;
 
 #endif
 
+using machine::anyEqual;
 using machine::equalMask;
 using machine::inRangeMask;
 
@@ -319,6 +345,18 @@ inline const char* findByte(const char* p, const char* end, char value)
     for (; p < end; p += 64) {
         if (const std::uint64_t found = equalMask(p, value); found != 0) {
             return std::min(p + lowestBit(found), end);
+        }
+    }
+    return end;
+}
+
+// The same, for a byte that mostly lies many times 64 bytes away: each 64 bytes are
+// tested at once, and only those that hold it are searched.
+inline const char* findFarByte(const char* p, const char* end, char value)
+{
+    for (; p < end; p += 64) {
+        if (anyEqual(p, value)) {
+            return std::min(p + lowestBit(equalMask(p, value)), end);
         }
     }
     return end;
@@ -1108,7 +1146,7 @@ public:
     [[gnu::always_inline]] void skipToLineThatMayHold(char byte)
     {
         while (true) {
-            if (const char* const found = findByte(pos_, end_, byte); found != end_) {
+            if (const char* const found = findFarByte(pos_, end_, byte); found != end_) {
                 const char* const lastLineFeed = findLastByte(pos_, found, '\n');
                 pos_ = lastLineFeed != nullptr ? lastLineFeed + 1 : pos_;
                 return;
@@ -1149,7 +1187,7 @@ public:
         const char* const loopLines =
             findLineFeed(outer + std::string_view("outer").size(), end_) + 1;
         // The loop block's first 'p' is the one of "endloop", at its sixth byte.
-        const char* const firstP = findByte(loopLines, end_, 'p');
+        const char* const firstP = findFarByte(loopLines, end_, 'p');
         const char* const endloop = firstP - std::string_view("endlo").size() - 1;
         if (end_ - firstP < tailReach || endloop < loopLines || !isWordAt(endloop, "endloop") ||
             !startsItsLine(endloop)) {
@@ -1481,21 +1519,31 @@ inline double withSign(double magnitude, bool negative)
     return magnitude;
 }
 
-// mantissa * 10^exponent as strtod gives it, when the mantissa (up to 2^53) and the
+// mantissa * 10^exponent as strtod gives it, where the mantissa (up to 2^53) and the
 // power of ten (up to 10^22) are both exact doubles: then one correctly rounded
-// multiply or divide is the correctly rounded result. False where that does not hold.
+// multiply or divide is the correctly rounded result.
+[[gnu::always_inline]] inline double scaled(bool negative, std::uint64_t mantissa, int exponent)
+{
+    const auto exact = static_cast<double>(mantissa);
+    const auto power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    return withSign(
+        exponent < 0 ? exact / exactPowersOfTen[power] : exact * exactPowersOfTen[power], negative);
+}
+
+inline bool isExactPowerOfTen(int exponent)
+{
+    constexpr auto largest = static_cast<int>(largestExactPowerOfTen);
+    return doubleOperationsRoundOnce && exponent >= -largest && exponent <= largest;
+}
+
+// The same, or false where the mantissa or the power is not an exact double.
 [[gnu::always_inline]] inline bool scaleExactly(bool negative, std::uint64_t mantissa, int exponent,
                                                 double& value)
 {
-    const auto power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-    if (!doubleOperationsRoundOnce || mantissa > largestExactMantissa ||
-        power > largestExactPowerOfTen) {
+    if (mantissa > largestExactMantissa || !isExactPowerOfTen(exponent)) {
         return false;
     }
-    const auto exact = static_cast<double>(mantissa);
-    const double magnitude =
-        exponent < 0 ? exact / exactPowersOfTen[power] : exact * exactPowersOfTen[power];
-    value = withSign(magnitude, negative);
+    value = scaled(negative, mantissa, exponent);
     return true;
 }
 
@@ -1571,14 +1619,6 @@ constexpr std::uint64_t nonDigitsAfter(std::uint64_t group, std::uint64_t lows)
     return (values | (values + eachByte * (0x80 - 10))) & (eachByte * 0x80);
 }
 
-// mantissa / 10^fractionDigits as strtod gives it: both are exact doubles, so one
-// correctly rounded divide is the correctly rounded result.
-[[gnu::always_inline]] inline double scaleDown(bool negative, std::uint64_t mantissa,
-                                               unsigned fractionDigits)
-{
-    return withSign(static_cast<double>(mantissa) / exactPowersOfTen[fractionDigits], negative);
-}
-
 // The form exporters write with printf's %e, after its sign, with `exponentDigits`
 // (2 or 3) exponent digits:
 //   digit "." 6 digits ("e" | "E") ("+" | "-") exponent digits
@@ -1613,7 +1653,12 @@ constexpr std::uint64_t nonDigitsAfter(std::uint64_t group, std::uint64_t lows)
         three ? digitAt(5) * 100 + digitAt(6) * 10 + digitAt(7) : digitAt(6) * 10 + digitAt(7);
     // The sign's byte is 0 for '+' and 2 for '-'.
     const bool negativeExponent = (exponent >> (three ? 33 : 41) & 1) != 0;
-    return scaleExactly(negative, mantissa, (negativeExponent ? -written : written) - 6, value);
+    const int power = (negativeExponent ? -written : written) - 6;
+    if (!isExactPowerOfTen(power)) {
+        return false;
+    }
+    value = scaled(negative, mantissa, power);
+    return true;
 }
 
 [[gnu::always_inline]] inline bool convertExporterForm(std::string_view word, double& value)
@@ -1642,6 +1687,7 @@ constexpr std::uint64_t nonDigitsAfter(std::uint64_t group, std::uint64_t lows)
     if (!doubleOperationsRoundOnce || size - 1 >= 8) {
         return false;
     }
+    // Up to eight digits and seven after the point: exact doubles, both.
     const std::size_t shift = 8 * (8 - size);
     const std::uint64_t zeros = eachByte * '0';
     const std::uint64_t group = loadEightBytes(word.data() + signLength) << shift |
@@ -1661,7 +1707,7 @@ constexpr std::uint64_t nonDigitsAfter(std::uint64_t group, std::uint64_t lows)
     if (nonDigitsAfter(digits, zeros) != 0) {
         return false;
     }
-    value = scaleDown(negative, valueOfEightDigits(digits - zeros), fractionDigits);
+    value = scaled(negative, valueOfEightDigits(digits - zeros), -static_cast<int>(fractionDigits));
     return true;
 }
 
@@ -1746,14 +1792,10 @@ private:
 
 // Strict comparisons on purpose: an equal value, -0 against 0, or a NaN never
 // replaces what the first facet stored.
-inline void foldExtent(double coord, bool firstFacet, double& smallest, double& largest)
+inline void foldExtent(double coord, double& smallest, double& largest)
 {
-    if (smallest > coord || firstFacet) {
-        smallest = coord;
-    }
-    if (coord > largest || firstFacet) {
-        largest = coord;
-    }
+    smallest = smallest > coord ? coord : smallest;
+    largest = coord > largest ? coord : largest;
 }
 
 // ---- 8. Messages ----------------------------------------------------------------------
@@ -1821,10 +1863,15 @@ public:
             }
         };
         const auto foldNormal = [&](const std::array<double, 3>& normal) {
-            const bool firstFacet = numFacet == 0;
-            foldExtent(normal[0], firstFacet, Xmin, Xmax);
-            foldExtent(normal[1], firstFacet, Ymin, Ymax);
-            foldExtent(normal[2], firstFacet, Zmin, Zmax);
+            if (numFacet == 0) {
+                // The first facet's normal sets the extents, whatever they held.
+                std::tie(Xmin, Xmax, Ymin, Ymax, Zmin, Zmax) =
+                    std::tie(normal[0], normal[0], normal[1], normal[1], normal[2], normal[2]);
+                return;
+            }
+            foldExtent(normal[0], Xmin, Xmax);
+            foldExtent(normal[1], Ymin, Ymax);
+            foldExtent(normal[2], Zmin, Zmax);
         };
 
         // The header: its first word is tested only if the next line has none.
@@ -1834,13 +1881,17 @@ public:
         readKeyword();
 
         while (true) {
-            // Between facets. A usual facet is read whole, in one step.
-            if (const auto facet = lineStream.nextUsualFacet()) {
-                const auto& [x, y, z] = facet->normal;
-                foldNormal({toDouble(x), toDouble(y), toDouble(z)});
-                token.setKeyword(facet->lastWord);
-                countFacet(numFacet, filename);
-                continue;
+            // Between facets. Usual facets are read whole, each in one step; the token
+            // takes the last word of the last one.
+            if (auto facet = lineStream.nextUsualFacet()) {
+                std::string_view lastWord;
+                do {
+                    const auto& [x, y, z] = facet->normal;
+                    foldNormal({toDouble(x), toDouble(y), toDouble(z)});
+                    countFacet(numFacet, filename);
+                    lastWord = facet->lastWord;
+                } while ((facet = lineStream.nextUsualFacet()));
+                token.setKeyword(lastWord);
             }
             nextLine();
             readKeyword();
