@@ -1687,6 +1687,15 @@ constexpr std::uint64_t nonDigitsAfter(std::uint64_t group, std::uint64_t lows)
     if (!doubleOperationsRoundOnce || size - 1 >= 8) {
         return false;
     }
+    // A normal along an axis is mostly written with one digit.
+    if (size == 1) {
+        const char digit = word.data()[signLength];
+        if (!isDigit(digit)) {
+            return false;
+        }
+        value = withSign(digitValue(digit), negative);
+        return true;
+    }
     // Up to eight digits and seven after the point: exact doubles, both.
     const std::size_t shift = 8 * (8 - size);
     const std::uint64_t zeros = eachByte * '0';
