@@ -19,7 +19,7 @@
 //   double;
 // - std::overflow_error past 2147483647 facets; the message names the file.
 //
-// How it reads: on the caller's thread, into one buffer, a block of 256 KiB at a
+// How it reads: on the caller's thread, into one buffer, a block of 128 KiB at a
 // time from a regular file, asking the system for the next megabytes ahead of the
 // scan; a pipe or a terminal as its data arrives, never ahead. Once a read has found
 // the end, nothing more is read. Memory stays flat whatever the file holds: one
@@ -557,7 +557,7 @@ class BlockSource {
 public:
     // Small enough to stay in a second-level cache while the scan reads what the copy
     // out of the system's cache has just written.
-    static constexpr std::size_t defaultBlockSize = std::size_t{256} << 10;
+    static constexpr std::size_t defaultBlockSize = std::size_t{128} << 10;
 
     BlockSource(const InputFile& file, std::string filename,
                 std::size_t blockSize = defaultBlockSize)
