@@ -41,7 +41,7 @@ std::string mantissaTimesPowerOfTen(Random& random)
            std::to_string(between(random, -22, 22));
 }
 
-// printf's %e, with an exponent of two digits or, as older exporters write, three.
+// printf's %e (or %E), with an exponent of two digits or, as older exporters write, three.
 std::string exporterForm(Random& random)
 {
     std::string word = below(random, 2) == 0 ? "-" : "";
@@ -53,7 +53,8 @@ std::string exporterForm(Random& random)
     const int exponent = between(random, -30, 30);
     const std::string written = std::to_string(std::abs(exponent));
     const std::size_t width = below(random, 2) == 0 ? 2 : 3;
-    word += exponent < 0 ? "e-" : "e+";
+    word += below(random, 4) == 0 ? 'E' : 'e';
+    word += exponent < 0 ? '-' : '+';
     word += std::string(width - written.size(), '0') + written;
     return word;
 }

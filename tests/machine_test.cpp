@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+// The machine primitives against the portable ones, which every build compiles, and
+// against the bytes themselves; and the usual facet of each layout the benchmark
+// writes, which every machine must read whole in one step.
+#include "ReadSTL.hpp"
+#include "TestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+namespace detail = readstl::detail;
+
+// 64 bytes with room on both sides, as the searches may read past their range.
+struct SixtyFour {
+    std::array<char, 3 * 64> bytes{};
+    const char* data() const { return bytes.data() + 64; }
+    char* data() { return bytes.data() + 64; }
+};
+
+std::uint64_t expectedEqual(const char* p, char value)
+{
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+        if (p[i] == value) {
+            mask |= std::uint64_t{1} << i;
+        }
+    }
+    return mask;
+}
+
+std::uint64_t expectedInRange(const char* p, unsigned char low, unsigned char high)
+{
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+        const auto byte = static_cast<unsigned char>(p[i]);
+        if (byte >= low && byte <= high) {
+            mask |= std::uint64_t{1} << i;
+        }
+    }
+    return mask;
+}
+
+// Random bytes, bytes drawn from the few the scan looks for, and every byte value at
+// every place, so that each lane of each group of a vector sees each value.
+std::vector<SixtyFour> inputs()
+{
+    std::vector<SixtyFour> all;
+    std::mt19937 random(20261225);
+    std::uniform_int_distribution<int> anyByte(0, 255);
+    const std::string likely = " \t\n\r\v\fp0e.-\x80\xff\x08\x0e";
+    std::uniform_int_distribution<std::size_t> likelyByte(0, likely.size() - 1);
+    for (int i = 0; i < 2000; ++i) {
+        SixtyFour input;
+        for (std::size_t j = 0; j < 64; ++j) {
+            input.data()[j] =
+                i % 2 == 0 ? static_cast<char>(anyByte(random)) : likely[likelyByte(random)];
+        }
+        all.push_back(input);
+    }
+    for (int value = 0; value < 256; ++value) {
+        for (std::size_t place = 0; place < 64; ++place) {
+            SixtyFour input;
+            input.data()[place] = static_cast<char>(value);
+            all.push_back(input);
+        }
+    }
+    return all;
+}
+
+TEST(MachinePrimitives, AgreeWithPortableCodeAndWithTheBytes)
+{
+    SCOPED_TRACE(std::string("compiled: ") + std::string(detail::machinePrimitives));
+    const std::string values = "\n p\0\t\x80\xff"s;
+    const std::vector<std::array<unsigned char, 2>> ranges = {
+        {'\t', '\r'}, {'\0', ' '}, {0x80, 0xFF}, {'0', '9'}, {0xFF, 0xFF}};
+    for (const SixtyFour& input : inputs()) {
+        const char* const p = input.data();
+        for (const char value : values) {
+            const std::uint64_t expected = expectedEqual(p, value);
+            ASSERT_EQ(detail::portable::equalMask(p, value), expected);
+            ASSERT_EQ(detail::equalMask(p, value), expected);
+            ASSERT_EQ(detail::portable::anyEqual(p, value), expected != 0);
+            ASSERT_EQ(detail::anyEqual(p, value), expected != 0);
+        }
+        for (const auto& [low, high] : ranges) {
+            const std::uint64_t expected = expectedInRange(p, low, high);
+            const auto lowChar = static_cast<char>(low);
+            const auto highChar = static_cast<char>(high);
+            ASSERT_EQ(detail::portable::inRangeMask(p, lowChar, highChar), expected);
+            ASSERT_EQ(detail::inRangeMask(p, lowChar, highChar), expected);
+        }
+    }
+}
+
+// One facet as each layout of the benchmark's generator writes it.
+struct LayoutCase {
+    const char* name;
+    std::string facet;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+std::string lines(const std::vector<std::string>& texts, const std::string& indent,
+                  const std::string& lineEnd)
+{
+    const std::vector<int> depths = {1, 2, 3, 3, 3, 2, 1};
+    std::string text;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (int level = 0; level < depths[i]; ++level) {
+            text += indent;
+        }
+        text += texts[i] + lineEnd;
+    }
+    return text;
+}
+
+std::string exponentFacet(const std::string& indent, const std::string& lineEnd)
+{
+    return lines({"facet normal 9.230332e-01 -1.772716e-01 -3.414448e-01", "outer loop",
+                  "vertex -4.795712e+01 -7.517432e+00 7.242282e+01",
+                  "vertex 1.477142e+01 -5.179659e+01 1.091512e+01",
+                  "vertex -9.246193e+01 -5.331895e+01 -2.017424e+01", "endloop", "endfacet"},
+                 indent, lineEnd);
+}
+
+class UsualFacet : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(UsualFacet, IsReadWholeInOneStep)
+{
+    SCOPED_TRACE(std::string("compiled: ") + std::string(detail::machinePrimitives));
+    std::string text = "solid generated\n";
+    constexpr int facets = 8;
+    for (int i = 0; i < facets; ++i) {
+        text += GetParam().facet;
+    }
+    text += "endsolid generated\n";
+    testsupport::TextInBlocks input(text, detail::BlockSource::defaultBlockSize);
+    detail::LineWords& lineWords = input.lineWords();
+    ASSERT_TRUE(lineWords.nextWord().has_value());
+    // The last facets lie too near the end of the text to be read in one step.
+    for (int i = 0; i < facets - 2; ++i) {
+        const auto facet = lineWords.nextUsualFacet();
+        ASSERT_TRUE(facet.has_value()) << "facet " << i;
+        EXPECT_EQ(facet->lastWord, "endfacet");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, UsualFacet,
+    testing::Values(
+        LayoutCase{"Current", exponentFacet("  ", "\n")},
+        LayoutCase{"CarriageReturnLineFeed", exponentFacet("  ", "\r\n")},
+        LayoutCase{"Flat", exponentFacet("", "\n")}, LayoutCase{"Tabs", exponentFacet("\t", "\n")},
+        LayoutCase{
+            "GeneralNormalsFixedVertices",
+            lines({"facet normal 0.923033 -0.177272 -0.341445", "outer loop",
+                   "vertex -47.957122 -7.517432 72.422820", "vertex 14.771415 -51.796591 10.915116",
+                   "vertex -92.461931 -53.318946 -20.174238", "endloop", "endfacet"},
+                  "  ", "\n")},
+        LayoutCase{
+            "ThreeExponentDigits",
+            lines({"facet normal -9.230332e-001 -1.772716e-001 -3.414448e-001", "outer loop",
+                   "vertex -4.795712e+001 -7.517432e+000 -7.242282e+001",
+                   "vertex -1.477142e+001 -5.179659e+001 -1.091512e+001",
+                   "vertex -9.246193e+001 -5.331895e+001 -2.017424e+001", "endloop", "endfacet"},
+                  "  ", "\n")},
+        LayoutCase{"Tiny",
+                   lines({"facet normal 0 0 1", "outer loop", "vertex 54 -60.5 -60.25",
+                          "vertex -48 -7.5 72.5", "vertex 14.75 -51.75 11", "endloop", "endfacet"},
+                         "  ", "\n")}),
+    testsupport::CaseName());
+
+} // namespace
