@@ -62,6 +62,7 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -545,12 +546,13 @@ inline std::uint64_t countLineFeeds(const char* p, const char* end)
 // own, and preceded and followed by readable padding, so that they may read 64 bytes
 // at a time.
 //
-// A regular file is read a block at a time, each block read full, and the system is
-// asked for the megabytes after it ahead of the scan, so that a disk works while the
-// scan does. Anything else (a pipe, a terminal) is read one read for each text, in what
-// that read gives, and never ahead: a line is acted on as soon as it has arrived, and
-// nothing is read before it is needed. Once a read has found the end, the source reads
-// no more. The source also keeps what the messages need: the count of lines, the
+// A regular file is read a block at a time, each block read full. Once the system's
+// cache lacks a block, the system is asked for the megabytes after it ahead of the
+// scan, so that a disk works while the scan does; a file the cache holds whole is
+// never asked for, which would cost a look at each of its pages. Anything else (a pipe, a terminal)
+// is read one read for each text, in what that read gives, and never ahead: a line is acted on as
+// soon as it has arrived, and nothing is read before it is needed. Once a read has found the end,
+// the source reads no more. The source also keeps what the messages need: the count of lines, the
 // size, and the facet count field of a binary STL header, to recognise a binary file
 // when the text never reaches its end line.
 class BlockSource {
@@ -585,6 +587,15 @@ public:
             std::memmove(front, kept.data(), kept.size());
         }
         std::size_t count = 0;
+        if (file_.isRegular() && !atEnd_) {
+            count = readCached(block, blockSize_);
+            if (count < blockSize_ && !atEnd_) {
+                cacheMissed_ = true;
+            }
+            if (cacheMissed_) {
+                askAhead();
+            }
+        }
         while (!atEnd_ && count < blockSize_) {
             count += readSome(block + count, blockSize_ - count);
             if (!file_.isRegular()) {
@@ -596,7 +607,6 @@ public:
             // still lies in it.
             return {};
         }
-        askAhead();
         return text(front, kept.size(), count);
     }
 
@@ -628,8 +638,9 @@ public:
 
 private:
     static constexpr std::size_t padding = searchReach; // the line feed, and the searches' reach
-    // How far ahead of the scan the system is asked to read, renewed once half of it is read.
-    static constexpr std::uint64_t askedAheadBytes = std::uint64_t{8} << 20;
+    // How far ahead of the scan the system is asked to read, and in what steps.
+    static constexpr std::uint64_t askedAheadBytes = std::uint64_t{32} << 20;
+    static constexpr std::uint64_t askStep = std::uint64_t{1} << 20;
 
     // A small regular file needs no more than its size, and one byte to find its end.
     static std::size_t fittedBlockSize(const InputFile& file, std::size_t blockSize)
@@ -651,11 +662,31 @@ private:
         return {front, count};
     }
 
+    // What the system's cache holds of the next `wanted` bytes, read without waiting
+    // for a disk; 0 where the system reads nothing that way.
+    std::size_t readCached([[maybe_unused]] char* into, [[maybe_unused]] std::size_t wanted)
+    {
+#if defined(RWF_NOWAIT)
+        const int callersErrno = errno;
+        iovec part{into, wanted};
+        const ssize_t got = ::preadv2(file_.descriptor(), &part, 1, -1, RWF_NOWAIT);
+        errno = callersErrno;
+        if (got > 0) {
+            return static_cast<std::size_t>(got);
+        }
+#endif
+        return 0;
+    }
+
+    // The bytes up to a distance ahead of the scan, asked for at first at once and
+    // then a step at a time, so that each request is short and the disk always has the
+    // next one.
     void askAhead()
     {
-        if (file_.isRegular() && !atEnd_ && askedUpTo_ < size_ + askedAheadBytes / 2) {
+        if (!atEnd_ && askedUpTo_ < size_ + askedAheadBytes) {
             const std::uint64_t from = std::max(askedUpTo_, size_);
-            askedUpTo_ = size_ + askedAheadBytes;
+            askedUpTo_ = askedUpTo_ == 0 ? size_ + askedAheadBytes
+                                         : from + std::max<std::uint64_t>(askStep, blockSize_);
             advise(file_.descriptor(), Advice::needSoon, from, askedUpTo_ - from);
         }
     }
@@ -729,6 +760,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     bool atEnd_ = false;
     std::uint64_t size_ = 0;
+    bool cacheMissed_ = false;    // the system's cache lacked a block: a disk is read
     std::uint64_t askedUpTo_ = 0; // where the system's read ahead of the scan ends
     std::uint64_t lineFeeds_ = 0;
     bool endsWithLineFeed_ = false;
