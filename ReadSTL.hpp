@@ -60,7 +60,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <locale.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>

@@ -20,7 +20,7 @@ namespace detail = readstl::detail;
 
 // 64 bytes with room on both sides, as the searches may read past their range.
 struct SixtyFour {
-    std::array<char, 3 * 64> bytes{};
+    std::array<char, std::size_t{3} * 64> bytes{};
     const char* data() const { return bytes.data() + 64; }
     char* data() { return bytes.data() + 64; }
 };
