@@ -326,6 +326,8 @@ using machine::anyEqual;
 using machine::equalMask;
 using machine::inRangeMask;
 
+inline std::uint64_t lineFeedMask(const char* p) { return equalMask(p, '\n'); }
+
 // The bytes that separate words, and among them the control bytes, which hold every
 // line feed.
 struct Separators {
@@ -415,6 +417,29 @@ inline const char* skipSpaces(const char* p)
 {
     while (true) {
         if (const std::uint64_t others = ~equalMask(p, space); others != 0) {
+            return p + lowestBit(others);
+        }
+        p += 64;
+    }
+}
+
+// The first separator at or after `p`; the block's line feed stops it.
+inline const char* findSeparator(const char* p)
+{
+    while (true) {
+        if (const std::uint64_t found = separatorsOf(p).all; found != 0) {
+            return p + lowestBit(found);
+        }
+        p += 64;
+    }
+}
+
+// The first byte at or after `p` that is not a blank: a word byte or a line feed.
+inline const char* findNonBlank(const char* p)
+{
+    while (true) {
+        const Separators separators = separatorsOf(p);
+        if (const std::uint64_t others = ~separators.all | lineFeedMask(p); others != 0) {
             return p + lowestBit(others);
         }
         p += 64;
@@ -1375,27 +1400,21 @@ private:
         return keep == wholeWord ? longWord_.text() : std::string_view(spill_);
     }
 
-    // Runs of blanks, such as indentation, go many at a time while they are spaces.
+    // Runs of blanks, such as indentation, go many at a time: spaces at first, and the
+    // other blanks, which are rare, by the exact search once one of them is met.
     static const char* skipBlankBytes(const char* p)
     {
         p = skipSpaces(p);
-        while (classOf(*p) == ByteClass::blank) {
-            ++p;
-        }
-        return p;
+        return classOf(*p) == ByteClass::blank ? findNonBlank(p) : p;
     }
 
-    // Word bytes go many at a time: separators lie at or below ' ', and the block's
-    // line feed and padding end every search.
+    // Word bytes go many at a time: separators lie at or below ' ', and so do the
+    // control bytes that belong to words, which are rare, so the exact search takes
+    // over once one of them is met. The block's line feed ends every search.
     static const char* skipWordBytes(const char* p)
     {
-        while (true) {
-            p = findSpaceOrBelow(p);
-            if (classOf(*p) != ByteClass::word) {
-                return p;
-            }
-            ++p;
-        }
+        p = findSpaceOrBelow(p);
+        return classOf(*p) == ByteClass::word ? findSeparator(p) : p;
     }
 
     BlockSource& source_;

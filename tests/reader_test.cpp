@@ -9,11 +9,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
 #include <typeinfo>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -249,6 +252,33 @@ TEST(ReaderMessages, NameTheFileAndWhatHappened)
     const TempFile cutOff("solid\nfacet normal 1 1 1\nouter loop\n");
     EXPECT_EQ(messageOf(cutOff.path()),
               cutOff.path() + ": the file ends at line 3 before its \"endsolid\" line");
+}
+
+#if defined(STLREPORT_UNDER_EMULATOR)
+constexpr bool underEmulator = true;
+#else
+constexpr bool underEmulator = false;
+#endif
+
+// A file of more than 4 GiB, most of it a hole inside a loop block, which reads as NUL
+// bytes in a memory file and takes no memory: its size, the offsets of its reads and the
+// second reading for the line count all pass 32 bits.
+TEST(ReaderMessages, CountTheLinesOfAFileLargerThanFourGiB)
+{
+    if (underEmulator) {
+        GTEST_SKIP() << "reading 9 GiB through an emulator takes minutes";
+    }
+    const int descriptor = memfd_create("stlreport-large", MFD_CLOEXEC);
+    ASSERT_GE(descriptor, 0) << std::strerror(errno);
+    const std::string head = "solid big\n facet normal 1 2 3\n  outer loop\n";
+    const std::string tail = "\n  endloop\n endfacet\n";
+    constexpr off_t holeEnd = off_t{9} << 29; // 4.5 GiB
+    ASSERT_EQ(pwrite(descriptor, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+    ASSERT_EQ(pwrite(descriptor, tail.data(), tail.size(), holeEnd),
+              static_cast<ssize_t>(tail.size()));
+    const std::string name = "/proc/self/fd/" + std::to_string(descriptor);
+    EXPECT_EQ(messageOf(name), name + ": the file ends at line 6 before its \"endsolid\" line");
+    close(descriptor);
 }
 
 // The scan clears errno to learn why opening or reading fails, and std::stod may set
