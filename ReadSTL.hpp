@@ -19,11 +19,11 @@
 //   double;
 // - std::overflow_error past 2147483647 facets; the message names the file.
 //
-// How it reads: on the caller's thread, into one buffer, a block of 128 KiB at a
-// time from a regular file, asking the system for the next megabytes ahead of the
-// scan; a pipe or a terminal as its data arrives, never ahead. Once a read has found
-// the end, nothing more is read. Memory stays flat whatever the file holds: one
-// buffer, and at most 4 KiB of any word.
+// How it reads: on the caller's thread, into one buffer; a regular file a block of
+// 128 KiB at a time, asking the system for the next megabytes ahead of the scan once
+// its cache lacks a block; a pipe or a terminal as its data arrives, never ahead. Once
+// a read has found the end, nothing more is read. Memory stays flat whatever the file
+// holds: one buffer, and at most 4 KiB of any word.
 //
 // Numbers are read as strtod reads them in the classic "C" locale, whatever locale
 // the program has set, and the result is strtod's to the last bit.
@@ -83,7 +83,7 @@ public:
 // Everything below up to class ReadSTL is the reader's machinery, not its interface.
 namespace readstl::detail {
 
-// ---- 1. Bytes ------------------------------------------------------------------------
+// ---- 1. Bytes -----------------------------------------------------------------------
 // Loads and bit scans on either byte order, and the one definition of the bytes that
 // separate words.
 
@@ -154,7 +154,7 @@ inline constexpr std::array<ByteClass, 256> byteClasses = [] {
 
 constexpr ByteClass classOf(char c) { return byteClasses[static_cast<unsigned char>(c)]; }
 
-// ---- 2. Machine primitives -----------------------------------------------------------
+// ---- 2. Machine primitives ----------------------------------------------------------
 // Every machine gives the same three primitives over the 64 bytes at a pointer: as a
 // mask of one bit a byte, the first byte's the lowest, the bytes equal to a value and
 // the bytes within a range; and whether any byte equals a value. SSE2 on x86-64 and
@@ -458,7 +458,7 @@ inline const char* findSpaceOrBelow(const char* p)
     }
 }
 
-// ---- 3. The file and its blocks ------------------------------------------------------
+// ---- 3. The file and its blocks -----------------------------------------------------
 // The file's descriptor, and the blocks read from it into one buffer, with what the
 // messages need to know of what was read.
 
@@ -796,7 +796,7 @@ struct BlockSize {
     std::size_t bytes = BlockSource::defaultBlockSize;
 };
 
-// ---- 4. Long words -------------------------------------------------------------------
+// ---- 4. Long words ------------------------------------------------------------------
 // A bounded stand-in for a word of any length, on which std::stod has the outcome it
 // has on the whole word.
 
@@ -1153,7 +1153,7 @@ private:
     bool payloadOverflow_ = false;
 };
 
-// ---- 5. Lines and words --------------------------------------------------------------
+// ---- 5. Lines and words -------------------------------------------------------------
 // The blocks split into lines and words as a string stream over each line splits them,
 // and the usual facet recognised and read whole in one step.
 
@@ -1427,7 +1427,7 @@ private:
     bool hasLine_ = false;
 };
 
-// ---- 6. The token --------------------------------------------------------------------
+// ---- 6. The token -------------------------------------------------------------------
 // The keywords, and the current word as the scan keeps it from line to line.
 
 enum class Keyword { other, facet, outer, vertex, endloop, endfacet, endsolid };
@@ -1540,7 +1540,7 @@ private:
     BoundedWord longWord_;
 };
 
-// ---- 7. Numbers -----------------------------------------------------------------------
+// ---- 7. Numbers ---------------------------------------------------------------------
 // A normal component converted as std::stod converts it, bit for bit, and folded into
 // the extents.
 
@@ -1857,7 +1857,7 @@ inline void foldExtent(double coord, double& smallest, double& largest)
     largest = coord > largest ? coord : largest;
 }
 
-// ---- 8. Messages ----------------------------------------------------------------------
+// ---- 8. Messages --------------------------------------------------------------------
 // The failures the scan itself reports: a file that ends before its end line, and a
 // count that would pass its limit.
 
@@ -1887,7 +1887,7 @@ inline void countFacet(std::int32_t& numFacet, const std::string& filename)
 
 } // namespace readstl::detail
 
-// ---- 9. The reader --------------------------------------------------------------------
+// ---- 9. The reader ------------------------------------------------------------------
 
 class ReadSTL {
 public:
