@@ -19,8 +19,8 @@ round (the order turns by one each round) and medians over the rounds:
                 normal component is one 300 MB word, for peak memory
   CR only       the same on a 200 MB file with carriage-return line ends only
   instructions  for the shapes current, tiny and plain, the instructions stlreport
-                executes per facet, counted by valgrind's cachegrind (exact but for
-                a few hundred instructions of a thread's hand-overs, so one run each):
+                executes per facet, counted by valgrind's cachegrind (exact and the
+                same from run to run, so one run each):
                 on 100,000 facets, less those on the file of no facet, divided by
                 100,000; skipped with a note when valgrind is missing
 
