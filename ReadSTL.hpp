@@ -543,7 +543,17 @@ public:
 
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
-    ~InputFile() { ::close(descriptor_); }
+    ~InputFile() { close(); }
+
+    // Closed by the scan once it has met its end line; the destructor closes it on every
+    // other way out.
+    void close()
+    {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+            descriptor_ = -1;
+        }
+    }
 
     int descriptor() const { return descriptor_; }
     // A regular file can be read again, and its blocks are read full.
@@ -1989,6 +1999,7 @@ public:
             } while (!token.is(Keyword::endfacet));
             countFacet(numFacet, filename);
         }
+        inputfile.close();
     }
 
     std::int32_t getNumFacets() const { return numFacet; }
