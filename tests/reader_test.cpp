@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -270,13 +271,10 @@ TEST(ReaderMessages, CountTheLinesOfAFileLargerThanFourGiB)
     }
     const int descriptor = memfd_create("stlreport-large", MFD_CLOEXEC);
     ASSERT_GE(descriptor, 0) << std::strerror(errno);
-    const std::string head = "solid big\n facet normal 1 2 3\n  outer loop\n";
-    const std::string tail = "\n  endloop\n endfacet\n";
-    constexpr off_t holeEnd = off_t{9} << 29; // 4.5 GiB
-    ASSERT_EQ(pwrite(descriptor, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
-    ASSERT_EQ(pwrite(descriptor, tail.data(), tail.size(), holeEnd),
-              static_cast<ssize_t>(tail.size()));
     const std::string name = "/proc/self/fd/" + std::to_string(descriptor);
+    std::ofstream(name, std::ios::binary) << "solid big\n facet normal 1 2 3\n  outer loop\n";
+    std::filesystem::resize_file(name, std::uintmax_t{9} << 29); // 4.5 GiB
+    std::ofstream(name, std::ios::binary | std::ios::app) << "\n  endloop\n endfacet\n";
     EXPECT_EQ(messageOf(name), name + ": the file ends at line 6 before its \"endsolid\" line");
     close(descriptor);
 }
