@@ -377,9 +377,9 @@ inline const char* findLastByte(const char* begin, const char* p, char value)
     return nullptr;
 }
 
-// The first line feed at or after `p` and before `end`, or `end`, or one just past it:
-// the eight bytes at `p` first, as the rest of a line after its first word mostly
-// ends there.
+// The first line feed at or after `p`, or `end` when none lies before it; the eight
+// bytes at `p` are looked at first, as the rest of a line after its first word mostly
+// ends there, and a line feed found among them may lie past `end`.
 inline const char* findLineFeed(const char* p, const char* end)
 {
     if (const std::uint64_t found = bytesEqual(loadEightBytes(p), '\n'); found != 0) {
@@ -1670,48 +1670,59 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t digits)
            32;
 }
 
-// Not zero when a byte of `group`, less its byte in `lows`, lies above 9: each byte
-// of `group` holds a digit, or a character whose value `lows` takes off. A difference
-// carries into the next byte only from a byte that lies outside.
-constexpr std::uint64_t nonDigitsAfter(std::uint64_t group, std::uint64_t lows)
+// Not zero when a byte of `values` lies above 9: each byte is a character less the
+// digit '0', or less the value it must have. A difference carries into the next byte
+// only from a byte that lies outside, so the lowest byte found is right.
+constexpr std::uint64_t aboveNine(std::uint64_t values)
 {
-    const std::uint64_t values = group - lows;
     return (values | (values + eachByte * (0x80 - 10))) & (eachByte * 0x80);
 }
+
+// A word after its sign, which the number forms read. An empty word is followed by a
+// byte that is not '-'.
+struct UnsignedPart {
+    explicit UnsignedPart(std::string_view word)
+        : negative(word.data()[0] == '-')
+        , p(word.data() + (negative ? 1 : 0))
+        , size(word.size() - (negative ? 1 : 0))
+    {
+    }
+
+    bool negative;
+    const char* p;
+    std::size_t size;
+};
 
 // The form exporters write with printf's %e, after its sign, with `exponentDigits`
 // (2 or 3) exponent digits:
 //   digit "." 6 digits ("e" | "E") ("+" | "-") exponent digits
 // It is read as two groups of eight bytes, the head and the last eight, each byte
-// less the value it must have, or the least digit.
+// less the value it must have, or the digit '0'.
 [[gnu::always_inline]] inline bool convertExponentForm(const char* p, bool negative,
                                                        unsigned exponentDigits, double& value)
 {
     const bool three = exponentDigits == 3;
     //                                  byte: 7 6 5 4 3 2 1 0
     constexpr std::uint64_t headLows = 0x303030303030'2E'30;
-    // The "e" in lower case, as only 'E' and 'e' become 'e'.
-    const std::uint64_t tail = loadEightBytes(p + exponentDigits + 2) | std::uint64_t{0x20}
-                                                                            << (three ? 24 : 32);
     const std::uint64_t tailLows = three ? 0x303030'2B'65'303030 : 0x3030'2B'65'30303030;
-    // Bytes whose value must be exact: the point, the "e", and the sign, '+' or '-'.
+    // The point's byte becomes zero; the "e" is put in lower case first, as only 'E'
+    // and 'e' become 'e', and the sign's byte becomes 0 for '+' and 2 for '-'.
+    const std::uint64_t digits = loadEightBytes(p) - headLows;
+    const std::uint64_t exponent =
+        (loadEightBytes(p + exponentDigits + 2) | std::uint64_t{0x20} << (three ? 24 : 32)) -
+        tailLows;
     const std::uint64_t notExact =
-        ((loadEightBytes(p) - headLows) & 0xFF00) |
-        ((tail - tailLows) & (three ? 0x000000'FD'FF'000000 : 0x0000'FD'FF'00000000));
-    const std::uint64_t head = loadEightBytes(p);
-    if ((nonDigitsAfter(head, headLows) | nonDigitsAfter(tail, tailLows) | notExact) != 0) {
+        (digits & 0xFF00) | (exponent & (three ? 0x000000'FD'FF'000000 : 0x0000'FD'FF'00000000));
+    if ((aboveNine(digits) | aboveNine(exponent) | notExact) != 0) {
         return false;
     }
-    // The point's byte is zero: take the first digit's extra power of ten off again.
-    const std::uint64_t digits = head - headLows;
+    // With the point's byte zero, the first digit counts ten times too much.
     const std::uint64_t mantissa = valueOfEightDigits(digits) - (digits & 0xF) * 9000000;
-    const std::uint64_t exponent = tail - tailLows;
     const auto digitAt = [&](unsigned byte) {
         return static_cast<int>(exponent >> (8 * byte) & 0xF);
     };
     const int written =
         three ? digitAt(5) * 100 + digitAt(6) * 10 + digitAt(7) : digitAt(6) * 10 + digitAt(7);
-    // The sign's byte is 0 for '+' and 2 for '-'.
     const bool negativeExponent = (exponent >> (three ? 33 : 41) & 1) != 0;
     const int power = (negativeExponent ? -written : written) - 6;
     if (!isExactPowerOfTen(power)) {
@@ -1721,17 +1732,12 @@ constexpr std::uint64_t nonDigitsAfter(std::uint64_t group, std::uint64_t lows)
     return true;
 }
 
-[[gnu::always_inline]] inline bool convertExporterForm(std::string_view word, double& value)
+[[gnu::always_inline]] inline bool convertExporterForm(const UnsignedPart& word, double& value)
 {
-    // An empty word is followed by a byte that is not '-'.
-    const bool negative = word.data()[0] == '-';
-    const std::size_t signLength = negative ? 1 : 0;
-    const char* const p = word.data() + signLength;
-    const std::size_t size = word.size() - signLength;
-    if (size == 12) {
-        return convertExponentForm(p, negative, 2, value);
+    if (word.size == 12) {
+        return convertExponentForm(word.p, word.negative, 2, value);
     }
-    return size == 13 && convertExponentForm(p, negative, 3, value);
+    return word.size == 13 && convertExponentForm(word.p, word.negative, 3, value);
 }
 
 // A plain decimal of one to eight characters after its sign, as %g writes most
@@ -1739,44 +1745,37 @@ constexpr std::uint64_t nonDigitsAfter(std::uint64_t group, std::uint64_t lows)
 //   ["-"] digits with at most one "." among them, and a digit at least
 // Its characters are read as one group of eight, the last of them in place as the
 // last digit, zeros before the first, and the point taken out.
-[[gnu::always_inline]] inline bool convertShortDecimal(std::string_view word, double& value)
+[[gnu::always_inline]] inline bool convertShortDecimal(const UnsignedPart& word, double& value)
 {
-    const bool negative = word.data()[0] == '-';
-    const std::size_t signLength = negative ? 1 : 0;
-    const std::size_t size = word.size() - signLength;
-    if (!doubleOperationsRoundOnce || size - 1 >= 8) {
+    if (!doubleOperationsRoundOnce || word.size - 1 >= 8) {
         return false;
     }
     // A normal along an axis is mostly written with one digit.
-    if (size == 1) {
-        const char digit = word.data()[signLength];
-        if (!isDigit(digit)) {
+    if (word.size == 1) {
+        if (!isDigit(*word.p)) {
             return false;
         }
-        value = withSign(digitValue(digit), negative);
+        value = withSign(digitValue(*word.p), word.negative);
         return true;
     }
     // Up to eight digits and seven after the point: exact doubles, both.
-    const std::size_t shift = 8 * (8 - size);
+    const std::size_t shift = 8 * (8 - word.size);
     const std::uint64_t zeros = eachByte * '0';
-    const std::uint64_t group = loadEightBytes(word.data() + signLength) << shift |
-                                (zeros & ((std::uint64_t{1} << shift) - 1));
-    const std::uint64_t points = bytesEqual(group, '.');
+    const std::uint64_t group =
+        loadEightBytes(word.p) << shift | (zeros & ((std::uint64_t{1} << shift) - 1));
     std::uint64_t digits = group;
     unsigned fractionDigits = 0;
-    if (points != 0) {
+    if (const std::uint64_t points = bytesEqual(group, '.'); points != 0) {
         const std::size_t point = lowestBit(points) / 8;
-        if (size == 1) {
-            return false;
-        }
         fractionDigits = static_cast<unsigned>(7 - point);
         const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
         digits = (group & bitsFrom(8 * point + 8)) | (group & before) << 8 | '0';
     }
-    if (nonDigitsAfter(digits, zeros) != 0) {
+    digits -= zeros;
+    if (aboveNine(digits) != 0) {
         return false;
     }
-    value = scaled(negative, valueOfEightDigits(digits - zeros), -static_cast<int>(fractionDigits));
+    value = scaled(word.negative, valueOfEightDigits(digits), -static_cast<int>(fractionDigits));
     return true;
 }
 
@@ -1848,7 +1847,8 @@ private:
 [[gnu::always_inline]] inline double toDouble(std::string_view word)
 {
     double value = 0;
-    if (convertExporterForm(word, value) || convertShortDecimal(word, value)) {
+    if (const UnsignedPart afterSign(word);
+        convertExporterForm(afterSign, value) || convertShortDecimal(afterSign, value)) {
         return value;
     }
     PlainDecimal number;
