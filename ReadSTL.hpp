@@ -623,7 +623,8 @@ public:
         std::size_t count = 0;
         if (file_.isRegular() && !atEnd_) {
             count = readCached(block, blockSize_);
-            if (count < blockSize_ && !atEnd_) {
+            // A block cut short by the file's end is no miss.
+            if (count < blockSize_ && size_ + count < file_.size()) {
                 cacheMissed_ = true;
             }
             if (cacheMissed_) {
