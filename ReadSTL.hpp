@@ -354,7 +354,7 @@ inline const char* findByte(const char* p, const char* end, char value)
 
 // The same, for a byte that mostly lies many times 64 bytes away: each 64 bytes are
 // tested at once, and only those that hold it are searched.
-inline const char* findFarByte(const char* p, const char* end, char value)
+[[gnu::always_inline]] inline const char* findFarByte(const char* p, const char* end, char value)
 {
     for (; p < end; p += 64) {
         if (anyEqual(p, value)) {
@@ -400,16 +400,16 @@ inline const char* skipBlanksNear(const char* p)
     return p;
 }
 
-// Whether only blanks stand between the line feed before `p` and `p`, which lies after
-// a line feed.
-inline bool startsItsLine(const char* p)
+// The line feed before `p` when only blanks stand between them, or nullptr; `p` lies
+// after a line feed.
+inline const char* lineFeedBefore(const char* p)
 {
     const std::uint64_t others = loadEightBytes(p - 8) ^ (eachByte * space);
     p -= others != 0 ? (63 - highestBit(others)) / 8 : 8;
     while (classOf(p[-1]) == ByteClass::blank) {
         --p;
     }
-    return p[-1] == '\n';
+    return p[-1] == '\n' ? p - 1 : nullptr;
 }
 
 // The first byte at or after `p` that is not a space; a line feed stops it.
@@ -1166,12 +1166,68 @@ private:
 
 // ---- 5. Lines and words -------------------------------------------------------------
 // The blocks split into lines and words as a string stream over each line splits them,
-// and the usual facet recognised and read whole in one step.
+// and the usual facet recognised and read whole in one step: by its words, or, where
+// it repeats the layout of the one before, by comparing bytes.
 
 // The words of a usual facet that the scan acts on.
 struct UsualFacet {
     std::array<std::string_view, 3> normal;
     std::string_view lastWord; // "endfacet"
+};
+
+// Up to 32 bytes of text, kept as four groups of eight, and whether the same bytes
+// stand at a place: four loads and compares, whatever their number.
+class KnownBytes {
+public:
+    static constexpr std::size_t capacity = 32;
+
+    // Keeps the bytes from `begin` to `end`; false, with none kept, when they are more
+    // than `capacity`.
+    bool take(const char* begin, const char* end)
+    {
+        size_ = static_cast<std::size_t>(end - begin);
+        if (size_ > capacity) {
+            size_ = 0;
+        }
+        std::array<char, capacity> text{};
+        std::memcpy(text.data(), begin, size_);
+        for (std::size_t i = 0; i < groups; ++i) {
+            groups_[i] = loadEightBytes(text.data() + 8 * i);
+            const std::size_t count = std::min(std::max(size_, 8 * i) - 8 * i, std::size_t{8});
+            wanted_[i] = count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+        }
+        return size_ == static_cast<std::size_t>(end - begin);
+    }
+
+    std::size_t size() const { return size_; }
+
+    // Reads 32 bytes at `p`, whatever the size.
+    bool standAt(const char* p) const
+    {
+        std::uint64_t differences = 0;
+        for (std::size_t i = 0; i < groups; ++i) {
+            differences |= (loadEightBytes(p + 8 * i) ^ groups_[i]) & wanted_[i];
+        }
+        return differences == 0;
+    }
+
+private:
+    static constexpr std::size_t groups = capacity / 8;
+    std::array<std::uint64_t, groups> groups_{};
+    std::array<std::uint64_t, groups> wanted_{};
+    std::size_t size_ = 0;
+};
+
+// What a usual facet repeats of the one before it where one exporter wrote both: the
+// text from the last "endfacet" to the first component, from the last component to
+// the loop block's first line, and from the line feed before "endloop" to the byte
+// after "endfacet". Only the components and the loop block's lines differ.
+struct FacetLayout {
+    KnownBytes head;
+    KnownBytes middle;
+    KnownBytes tail;
+    std::size_t tailP = 0; // where the 'p' of "endloop" stands in the tail
+    bool known = false;
 };
 
 // Splits the blocks of a BlockSource into lines, and each line into words, with the
@@ -1237,37 +1293,10 @@ public:
     // "endfacet". Nothing, with nothing moved, for any other text.
     [[gnu::always_inline]] std::optional<UsualFacet> nextUsualFacet()
     {
-        const char* const facetLine = findLineFeed(pos_, end_) + 1;
-        // Every search of the facet's head reads within the padding after the text.
-        if (end_ - facetLine < headReach) {
-            return std::nullopt;
+        if (auto facet = nextFacetLikeLast()) {
+            return facet;
         }
-        std::array<std::string_view, 5> words;
-        const char* const facetEnd = splitLine(facetLine, words);
-        if (facetEnd == nullptr || words[0] != "facet") {
-            return std::nullopt;
-        }
-        const char* const outer = skipBlanksNear(facetEnd + 1);
-        if (!isWordAt(outer, "outer")) {
-            return std::nullopt;
-        }
-        const char* const loopLines =
-            findLineFeed(outer + std::string_view("outer").size(), end_) + 1;
-        // The loop block's first 'p' is the one of "endloop", at its sixth byte.
-        const char* const firstP = findFarByte(loopLines, end_, 'p');
-        const char* const endloop = firstP - std::string_view("endlo").size() - 1;
-        if (end_ - firstP < tailReach || endloop < loopLines || !isWordAt(endloop, "endloop") ||
-            !startsItsLine(endloop)) {
-            return std::nullopt;
-        }
-        const char* const endfacet =
-            skipBlanksNear(findLineFeed(endloop + std::string_view("endloop").size(), end_) + 1);
-        constexpr std::string_view lastWord = "endfacet";
-        if (!isWordAt(endfacet, lastWord) || endfacet + lastWord.size() >= end_) {
-            return std::nullopt;
-        }
-        pos_ = endfacet + lastWord.size();
-        return UsualFacet{{words[2], words[3], words[4]}, {endfacet, lastWord.size()}};
+        return readUsualFacet();
     }
 
     // Whether the current line ends in the buffer: then its words stay where they
@@ -1297,6 +1326,88 @@ private:
     // 'p', may be read: a few searches of 64 bytes each.
     static constexpr std::ptrdiff_t headReach = 2 * searchReach;
     static constexpr std::ptrdiff_t tailReach = 2 * searchReach;
+
+    // A usual facet in the layout of the last one read by its words: the same bytes
+    // from the cursor to the first component, from the last component to the loop
+    // block's lines, and from the line feed before "endloop" to the byte after
+    // "endfacet", which held those words there; the components one blank apart, and
+    // no 'p' in the loop block before the one of "endloop". A few compares take the
+    // place of the searches.
+    [[gnu::always_inline]] std::optional<UsualFacet> nextFacetLikeLast()
+    {
+        if (!layout_.known || end_ - pos_ < headReach || !layout_.head.standAt(pos_)) {
+            return std::nullopt;
+        }
+        const char* const x = pos_ + layout_.head.size();
+        std::uint64_t ends = inRangeMask(x, '\0', space);
+        const std::size_t xEnd = ends != 0 ? lowestBit(ends) : 0;
+        ends &= ends - 1;
+        const std::size_t yEnd = ends != 0 ? lowestBit(ends) : 0;
+        ends &= ends - 1;
+        const std::size_t zEnd = ends != 0 ? lowestBit(ends) : 0;
+        if (xEnd == 0 || yEnd < xEnd + 2 || zEnd < yEnd + 2 ||
+            classOf(x[xEnd]) != ByteClass::blank || classOf(x[yEnd]) != ByteClass::blank ||
+            !layout_.middle.standAt(x + zEnd)) {
+            return std::nullopt;
+        }
+        const char* const loopLines = x + zEnd + layout_.middle.size();
+        const char* const firstP = findFarByte(loopLines, end_, 'p');
+        const char* const tail = firstP - layout_.tailP;
+        if (tail + 1 < loopLines || !layout_.tail.standAt(tail) ||
+            end_ - tail < static_cast<std::ptrdiff_t>(layout_.tail.size())) {
+            return std::nullopt;
+        }
+        pos_ = tail + layout_.tail.size() - 1;
+        constexpr std::size_t lastWordSize = std::string_view("endfacet").size();
+        return UsualFacet{{std::string_view(x, xEnd),
+                           std::string_view(x + xEnd + 1, yEnd - xEnd - 1),
+                           std::string_view(x + yEnd + 1, zEnd - yEnd - 1)},
+                          {pos_ - lastWordSize, lastWordSize}};
+    }
+
+    // Any usual facet, found by its words; its layout is kept for the facets after it.
+    [[gnu::noinline]] std::optional<UsualFacet> readUsualFacet()
+    {
+        const char* const facetLine = findLineFeed(pos_, end_) + 1;
+        // Every search of the facet's head reads within the padding after the text.
+        if (end_ - facetLine < headReach) {
+            return std::nullopt;
+        }
+        std::array<std::string_view, 5> words;
+        const char* const facetEnd = splitLine(facetLine, words);
+        if (facetEnd == nullptr || words[0] != "facet") {
+            return std::nullopt;
+        }
+        const char* const outer = skipBlanksNear(facetEnd + 1);
+        if (!isWordAt(outer, "outer")) {
+            return std::nullopt;
+        }
+        const char* const loopLines =
+            findLineFeed(outer + std::string_view("outer").size(), end_) + 1;
+        // The loop block's first 'p' is the one of "endloop", at its sixth byte.
+        const char* const firstP = findFarByte(loopLines, end_, 'p');
+        const char* const endloop = firstP - std::string_view("endlo").size() - 1;
+        if (end_ - firstP < tailReach || endloop < loopLines || !isWordAt(endloop, "endloop")) {
+            return std::nullopt;
+        }
+        const char* const endloopLineFeed = lineFeedBefore(endloop);
+        if (endloopLineFeed == nullptr) {
+            return std::nullopt;
+        }
+        const char* const endfacet =
+            skipBlanksNear(findLineFeed(endloop + std::string_view("endloop").size(), end_) + 1);
+        constexpr std::string_view lastWord = "endfacet";
+        if (!isWordAt(endfacet, lastWord) || endfacet + lastWord.size() >= end_) {
+            return std::nullopt;
+        }
+        const std::string_view z = words[4];
+        layout_.known = layout_.head.take(pos_, words[2].data()) &&
+                        layout_.middle.take(z.data() + z.size(), loopLines) &&
+                        layout_.tail.take(endloopLineFeed, endfacet + lastWord.size() + 1);
+        layout_.tailP = static_cast<std::size_t>(firstP - endloopLineFeed);
+        pos_ = endfacet + lastWord.size();
+        return UsualFacet{{words[2], words[3], z}, {endfacet, lastWord.size()}};
+    }
 
     // The first five words of the line at `p`, from the masks of its 64 bytes; gives
     // the line's line feed, or nullptr when the line runs on past them or holds fewer
@@ -1433,6 +1544,7 @@ private:
     const char* end_ = nullptr;     // the end of the whole lines in the buffer
     const char* textEnd_ = nullptr; // the end of the text in the buffer
     bool linesEndInBuffer_ = false;
+    FacetLayout layout_;
     std::string spill_;
     BoundedWord longWord_;
     bool hasLine_ = false;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,10 +146,19 @@ TEST_P(UsualFacet, IsReadWholeInOneStep)
     testsupport::TextInBlocks input(text, detail::BlockSource::defaultBlockSize);
     detail::LineWords& lineWords = input.lineWords();
     ASSERT_TRUE(lineWords.nextWord().has_value());
-    // The last facets lie too near the end of the text to be read in one step.
+    std::istringstream facetLine(GetParam().facet);
+    std::string word;
+    facetLine >> word >> word;
+    std::array<std::string, 3> normal;
+    facetLine >> normal[0] >> normal[1] >> normal[2];
+    // The last facets lie too near the end of the text to be read in one step; from the
+    // second on, each is read as one more of the layout before it.
     for (int i = 0; i < facets - 2; ++i) {
         const auto facet = lineWords.nextUsualFacet();
         ASSERT_TRUE(facet.has_value()) << "facet " << i;
+        for (std::size_t c = 0; c < normal.size(); ++c) {
+            EXPECT_EQ(facet->normal[c], normal[c]) << "facet " << i << ", component " << c;
+        }
         EXPECT_EQ(facet->lastWord, "endfacet");
     }
 }

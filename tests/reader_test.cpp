@@ -159,6 +159,74 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 2, 2, 3, 3, 4, 4}}),
     testsupport::CaseName());
 
+// A facet among others of one layout that repeats theirs but for one change, so that
+// the facets around it are read in one step each and it must be told apart.
+std::string inLayout(const std::string& normal)
+{
+    return "  facet normal " + normal +
+           "\n    outer loop\n      vertex 0 0 0\n      vertex 1 0 0\n      vertex 0 1 0\n"
+           "    endloop\n  endfacet\n";
+}
+
+std::string amongLayout(const std::string& changed, const std::string& afterNormals = "")
+{
+    std::string text = "solid t\n";
+    for (int i = 0; i < 3; ++i) {
+        text += inLayout("1 0 0" + afterNormals);
+    }
+    text += changed;
+    for (int i = 0; i < 3; ++i) {
+        text += inLayout("0 0 1" + afterNormals);
+    }
+    return text + "endsolid t\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RepeatedLayout, Scan,
+    testing::Values(
+        ScanCase{"Unchanged", amongLayout(inLayout("-5 6 7")), {7, -5, 1, 0, 6, 0, 7}},
+        ScanCase{"NoVertexLines",
+                 amongLayout("  facet normal -5 6 7\n    outer loop\n    endloop\n  endfacet\n"),
+                 {7, -5, 1, 0, 6, 0, 7}},
+        ScanCase{"TwoBlanksBetweenComponents",
+                 amongLayout(inLayout("-5  6\t\r7")),
+                 {7, -5, 1, 0, 6, 0, 7}},
+        ScanCase{
+            "TwoBlanksBeforeTwoComponents", amongLayout(inLayout(" -5 6")), {7, -5, 1, 0, 6, 0, 6}},
+        ScanCase{
+            "TwoComponentsTwoBlanksApart", amongLayout(inLayout("-5  6")), {7, -5, 1, 0, 6, 0, 6}},
+        ScanCase{"TwoComponentsBeforeTwoBlanks",
+                 amongLayout(inLayout("-5 6  "), " "),
+                 {7, -5, 1, 0, 6, 0, 6}},
+        ScanCase{"FourthComponent", amongLayout(inLayout("-5 6 7 8")), {7, -5, 1, 0, 6, 0, 7}},
+        ScanCase{
+            "TwoComponentsRepeatTheLast", amongLayout(inLayout("-5 6")), {7, -5, 1, 0, 6, 0, 6}},
+        ScanCase{"LineFeedAfterFirstComponent",
+                 amongLayout(inLayout("-5\n6 7")),
+                 {7, -5, 1, -5, 0, -5, 1}},
+        ScanCase{"LineFeedAfterSecondComponent",
+                 amongLayout(inLayout("-5 6\n7")),
+                 {7, -5, 1, 0, 6, 0, 6}},
+        ScanCase{"ControlByteInsideComponent",
+                 amongLayout(inLayout("-5" + std::string(1, '\x01') + "6 7 8")),
+                 {7, -5, 1, 0, 7, 0, 8}},
+        ScanCase{"ComponentLongerThanTheLine",
+                 amongLayout(inLayout("-5 6 7." + std::string(80, '0') + "1")),
+                 {7, -5, 1, 0, 6, 0, 7}},
+        ScanCase{"OtherFirstWord",
+                 amongLayout("  facets normal -5 6 7\n    outer loop\n    endloop\n  endfacet\n"),
+                 {6, 0, 1, 0, 0, 0, 1}},
+        ScanCase{"EndloopWithLetterAfter",
+                 amongLayout("  facet normal -5 6 7\n    outer loop\n    endloopx\n  endfacet\n"),
+                 {6, -5, 1, 0, 6, 0, 7}},
+        ScanCase{"EndfacetWithLetterAfter",
+                 amongLayout("  facet normal -5 6 7\n    outer loop\n    endloop\n  endfacetx\n"),
+                 {6, -5, 1, 0, 6, 0, 7}},
+        ScanCase{"EndfacetMissing",
+                 amongLayout("  facet normal -5 6 7\n    outer loop\n    endloop\n"),
+                 {6, -5, 1, 0, 6, 0, 7}}),
+    testsupport::CaseName());
+
 struct FailureCase {
     const char* name;
     std::string text;
@@ -198,6 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Subnormal", "solid\nfacet normal 0 1e-310 0\nendfacet\nendsolid\n",
                     typeid(std::out_of_range)},
         FailureCase{"EmptyFile", "", typeid(STLFileError)},
+        FailureCase{"FacetWithoutWordsInPlaceOfOuter",
+                    amongLayout("  facet normal -5 6 7\nendfacet\nfacet\n      vertex 0 0 0\n"
+                                "    endloop\n  endfacet\n"),
+                    typeid(std::invalid_argument)},
         FailureCase{"HeaderOnly", "solid x\n", typeid(STLFileError)},
         FailureCase{"CutOffInsideLoop", "solid\nfacet normal 1 1 1\nouter loop\nvertex 1",
                     typeid(STLFileError)},
@@ -217,13 +289,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReaderBlocks, SameOutcomeWhereverABlockEnds)
 {
     const std::string bodies[] = {
-        "facet normal -5.773503e-01 5.773503e-01 1e-3\n outer loop\n  vertex 0 0 0\n"
-        "  vertex 1 2 endloop\nendfacet\nfacet normal 1 2\nouter loop\nvertex 1 2 3 endloop\n"
-        "endloop\nendfacet\nendsolid\n",
-        "facet normal 1 2 3\r\nouter loop\r\n\r\nvertex endloop\r\nendfacet\r\n"
-        "facet normal 1.5abc -0 nan\r\nendfacet\r\nendsolid\r\n",
+        std::string("facet normal -5.773503e-01 5.773503e-01 1e-3\n outer loop\n  vertex 0 0 0\n"
+                    "  vertex 1 2 endloop\nendfacet\nfacet normal 1 2\nouter loop\n"
+                    "vertex 1 2 3 endloop\nendloop\nendfacet\nendsolid\n"),
+        std::string("facet normal 1 2 3\r\nouter loop\r\n\r\nvertex endloop\r\nendfacet\r\n"
+                    "facet normal 1.5abc -0 nan\r\nendfacet\r\nendsolid\r\n"),
         "facet normal 1 2 3\nouter loop\nvertex endloop\nendfacet\nfacet normal 1 x 3\n",
         "facet normal 1 2 3\nendfacet\n",
+        inLayout("1 0 0") + inLayout("-1 2 0") + inLayout("0 0 -3") + inLayout("0 4 0") +
+            "endsolid\n",
     };
     constexpr std::size_t blockSize = readstl::detail::BlockSource::defaultBlockSize;
     const std::string header = "solid\n";
