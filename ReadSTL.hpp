@@ -1853,6 +1853,27 @@ struct UnsignedPart {
     return word.size == 13 && convertExponentForm(word.p, word.negative, 3, value);
 }
 
+// A fraction below one after its sign, as %g writes most components of a normal:
+//   "0." 1 to 6 digits
+// The digits after the point are read as one group, in place as the last digits.
+[[gnu::always_inline]] inline bool convertFraction(const UnsignedPart& word, double& value)
+{
+    constexpr std::size_t mostDigits = 6;
+    const std::size_t digitCount = word.size - 2;
+    const std::uint64_t group = loadEightBytes(word.p);
+    if (!doubleOperationsRoundOnce || digitCount - 1 >= mostDigits ||
+        (group & 0xFFFF) != ('0' | '.' << 8)) {
+        return false;
+    }
+    // The two bytes before the digits go first, so that no difference carries from them.
+    const std::uint64_t digits = ((group >> 16) - (eachByte * '0' >> 16)) << (8 * (8 - digitCount));
+    if (aboveNine(digits) != 0) {
+        return false;
+    }
+    value = scaled(word.negative, valueOfEightDigits(digits), -static_cast<int>(digitCount));
+    return true;
+}
+
 // A plain decimal of one to eight characters after its sign, as %g writes most
 // normals:
 //   ["-"] digits with at most one "." among them, and a digit at least
@@ -1869,6 +1890,9 @@ struct UnsignedPart {
             return false;
         }
         value = withSign(digitValue(*word.p), word.negative);
+        return true;
+    }
+    if (convertFraction(word, value)) {
         return true;
     }
     // Up to eight digits and seven after the point: exact doubles, both.

@@ -74,6 +74,17 @@ std::string plainDecimal(Random& random)
     return word;
 }
 
+// A fraction as %g writes a normal's components: "0." and 1 to 7 digits.
+std::string fraction(Random& random)
+{
+    std::string word = below(random, 2) == 0 ? "-0." : "0.";
+    const int digits = between(random, 1, 7);
+    for (int i = 0; i < digits; ++i) {
+        word += digit(random);
+    }
+    return word;
+}
+
 struct Form {
     const char* name;
     std::string (*draw)(Random&);
@@ -110,7 +121,8 @@ TEST_P(ConversionOnEveryMachine, AgreesWithStrtodBitForBit)
 INSTANTIATE_TEST_SUITE_P(Forms, ConversionOnEveryMachine,
                          testing::Values(Form{"MantissaTimesPowerOfTen", mantissaTimesPowerOfTen},
                                          Form{"ExporterForm", exporterForm},
-                                         Form{"PlainDecimal", plainDecimal}),
+                                         Form{"PlainDecimal", plainDecimal},
+                                         Form{"Fraction", fraction}),
                          testsupport::CaseName());
 
 } // namespace
