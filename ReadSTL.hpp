@@ -160,6 +160,8 @@ constexpr ByteClass classOf(char c) { return byteClasses[static_cast<unsigned ch
 // the bytes within a range; and whether any byte equals a value. SSE2 on x86-64 and
 // NEON on aarch64 are chosen when compiling, portable code elsewhere; the default build
 // needs no -march. The masks and searches after them are written once, over the three.
+// The SIMD ones are always inlined: each is a few instructions, a call costs as much,
+// and whether the compiler inlines them by itself changes with the hardening flags.
 
 // The searches may read up to 63 bytes before and after the range they are given; the
 // block source's padding of this size makes those bytes readable.
@@ -222,7 +224,7 @@ inline std::uint64_t maskOf(const Bytes& marked)
     return mask;
 }
 
-inline std::uint64_t equalMask(const char* p, char value)
+[[gnu::always_inline]] inline std::uint64_t equalMask(const char* p, char value)
 {
     Bytes bytes = load(p);
     for (__m128i& group : bytes.groups) {
@@ -232,7 +234,7 @@ inline std::uint64_t equalMask(const char* p, char value)
 }
 
 // One test for the 64 bytes, as a search mostly finds nothing in them.
-inline bool anyEqual(const char* p, char value)
+[[gnu::always_inline]] inline bool anyEqual(const char* p, char value)
 {
     const Bytes bytes = load(p);
     const __m128i wanted = _mm_set1_epi8(value);
@@ -243,7 +245,7 @@ inline bool anyEqual(const char* p, char value)
     return _mm_movemask_epi8(found) != 0;
 }
 
-inline std::uint64_t inRangeMask(const char* p, char low, char high)
+[[gnu::always_inline]] inline std::uint64_t inRangeMask(const char* p, char low, char high)
 {
     Bytes bytes = load(p);
     for (__m128i& group : bytes.groups) {
@@ -283,7 +285,7 @@ inline std::uint64_t maskOf(const Bytes& marked)
     return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(both, both)), 0);
 }
 
-inline std::uint64_t equalMask(const char* p, char value)
+[[gnu::always_inline]] inline std::uint64_t equalMask(const char* p, char value)
 {
     Bytes bytes = load(p);
     for (uint8x16_t& b : bytes) {
@@ -292,7 +294,7 @@ inline std::uint64_t equalMask(const char* p, char value)
     return maskOf(bytes);
 }
 
-inline bool anyEqual(const char* p, char value)
+[[gnu::always_inline]] inline bool anyEqual(const char* p, char value)
 {
     const Bytes bytes = load(p);
     const uint8x16_t wanted = vdupq_n_u8(static_cast<std::uint8_t>(value));
@@ -302,7 +304,7 @@ inline bool anyEqual(const char* p, char value)
     return vmaxvq_u8(found) != 0;
 }
 
-inline std::uint64_t inRangeMask(const char* p, char low, char high)
+[[gnu::always_inline]] inline std::uint64_t inRangeMask(const char* p, char low, char high)
 {
     Bytes bytes = load(p);
     for (uint8x16_t& b : bytes) {
