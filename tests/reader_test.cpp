@@ -181,6 +181,21 @@ std::string amongLayout(const std::string& changed, const std::string& afterNorm
     return text + "endsolid t\n";
 }
 
+// A layout whose text after the last component is longer than is kept, with a facet
+// line inside the loop block, which the scan passes over.
+const std::string longOuterLineWithFacetLineInLoop =
+    "  facet normal 1 0 0\n    outer loop, as the file's own exporter wrote it\n"
+    "      vertex 0 0 0\n      facet normal 9 9 9\n    endloop\n  endfacet\n";
+
+std::string repeated(int times, const std::string& facetText)
+{
+    std::string text = "solid t\n";
+    for (int i = 0; i < times; ++i) {
+        text += facetText;
+    }
+    return text + "endsolid t\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     RepeatedLayout, Scan,
     testing::Values(
@@ -222,6 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"EndfacetWithLetterAfter",
                  amongLayout("  facet normal -5 6 7\n    outer loop\n    endloop\n  endfacetx\n"),
                  {6, -5, 1, 0, 6, 0, 7}},
+        ScanCase{"LayoutTooLongToKeep",
+                 repeated(5, longOuterLineWithFacetLineInLoop),
+                 {5, 1, 1, 0, 0, 0, 0}},
         ScanCase{"EndfacetMissing",
                  amongLayout("  facet normal -5 6 7\n    outer loop\n    endloop\n"),
                  {6, -5, 1, 0, 6, 0, 7}}),
