@@ -577,20 +577,20 @@ inline std::uint64_t countLineFeeds(const char* p, const char* end)
 // Reads the file in blocks into one buffer. Each text handed out is what the reader
 // kept from the one before (the partial line at its end, always shorter than a block),
 // moved into the room just before the block, then the block, which starts at the same
-// place in the buffer every time; it is followed by a line feed
-// that is not part of the file, so that the loops over it need no end test of their
-// own, and preceded and followed by readable padding, so that they may read 64 bytes
-// at a time.
+// place in the buffer every time. It is followed by a line feed that is not part of the
+// file, so that the loops over it need no end test of their own, and preceded and
+// followed by readable padding, so that they may read 64 bytes at a time.
 //
 // A regular file is read a block at a time, each block read full. Once the system's
 // cache lacks a block, the system is asked for the megabytes after it ahead of the
 // scan, so that a disk works while the scan does; a file the cache holds whole is
-// never asked for, which would cost a look at each of its pages. Anything else (a pipe, a terminal)
-// is read one read for each text, in what that read gives, and never ahead: a line is acted on as
-// soon as it has arrived, and nothing is read before it is needed. Once a read has found the end,
-// the source reads no more. The source also keeps what the messages need: the count of lines, the
-// size, and the facet count field of a binary STL header, to recognise a binary file
-// when the text never reaches its end line.
+// never asked for, which would cost a look at each of its pages. Anything else (a
+// pipe, a terminal) is read one read for each text, in what that read gives, and never
+// ahead: a line is acted on as soon as it has arrived, and nothing is read before it
+// is needed. Once a read has found the end, the source reads no more. The source also
+// keeps what the messages need: the count of lines, the size, and the facet count
+// field of a binary STL header, to recognise a binary file when the text never reaches
+// its end line.
 class BlockSource {
 public:
     // Small enough to stay in a second-level cache while the scan reads what the copy
@@ -1328,6 +1328,7 @@ private:
     // 'p', may be read: a few searches of 64 bytes each.
     static constexpr std::ptrdiff_t headReach = 2 * searchReach;
     static constexpr std::ptrdiff_t tailReach = 2 * searchReach;
+    static constexpr std::string_view lastWord = "endfacet";
 
     // A usual facet in the layout of the last one read by its words: the same bytes
     // from the cursor to the first component, from the last component to the loop
@@ -1360,11 +1361,10 @@ private:
             return std::nullopt;
         }
         pos_ = tail + layout_.tail.size() - 1;
-        constexpr std::size_t lastWordSize = std::string_view("endfacet").size();
         return UsualFacet{{std::string_view(x, xEnd),
                            std::string_view(x + xEnd + 1, yEnd - xEnd - 1),
                            std::string_view(x + yEnd + 1, zEnd - yEnd - 1)},
-                          {pos_ - lastWordSize, lastWordSize}};
+                          {pos_ - lastWord.size(), lastWord.size()}};
     }
 
     // Any usual facet, found by its words; its layout is kept for the facets after it.
@@ -1398,7 +1398,6 @@ private:
         }
         const char* const endfacet =
             skipBlanksNear(findLineFeed(endloop + std::string_view("endloop").size(), end_) + 1);
-        constexpr std::string_view lastWord = "endfacet";
         if (!isWordAt(endfacet, lastWord) || endfacet + lastWord.size() >= end_) {
             return std::nullopt;
         }
