@@ -64,9 +64,14 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+// NEON's 64-bit pairwise and across-vector operations exist on AArch64 only, and its
+// masks put byte 0 in bit 0 only on little-endian; every other ARM takes the portable
+// primitives.
 #if defined(__SSE2__)
+#define READSTL_SSE2 1
 #include <emmintrin.h>
-#elif defined(__ARM_NEON)
+#elif defined(__ARM_NEON) && defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define READSTL_NEON 1
 #include <arm_neon.h>
 #endif
 
@@ -194,7 +199,7 @@ inline std::uint64_t inRangeMask(const char* p, char low, char high)
 
 } // namespace portable
 
-#if defined(__SSE2__)
+#if defined(READSTL_SSE2)
 
 inline constexpr std::string_view machinePrimitives = "SSE2";
 
@@ -258,7 +263,7 @@ inline std::uint64_t maskOf(const Bytes& marked)
 
 } // namespace machine
 
-#elif defined(__ARM_NEON)
+#elif defined(READSTL_NEON)
 
 inline constexpr std::string_view machinePrimitives = "NEON";
 
@@ -323,6 +328,8 @@ inline constexpr std::string_view machinePrimitives = "portable";
 namespace machine = portable;
 
 #endif
+#undef READSTL_SSE2
+#undef READSTL_NEON
 
 using machine::anyEqual;
 using machine::equalMask;
