@@ -608,12 +608,12 @@ public:
                 std::size_t blockSize = defaultBlockSize)
         : file_(file)
         , filename_(std::move(filename))
-        , blockSize_(fittedBlockSize(file, blockSize))
-        , keptRoom_(file.isRegular() && file.size() < blockSize_ ? 0 : blockSize_)
-        // Left uninitialised: the pages of the kept room that no kept part reaches are
-        // never touched, and count for no memory; text() writes the padding that the
-        // searches read.
-        , buffer_(new char[padding + keptRoom_ + blockSize_ + padding])
+        , blockSize_(blockSize)
+        // A whole block of room for the kept part, whatever size the file had when it
+        // was opened: a file still being written grows under the reader. Left
+        // uninitialised: the pages that no read or kept part reaches are never touched,
+        // and count for no memory; text() writes the padding that the searches read.
+        , buffer_(new char[padding + blockSize_ + blockSize_ + padding])
     {
     }
 
@@ -624,7 +624,7 @@ public:
         if (atEnd_ && kept.empty()) {
             return {};
         }
-        char* const block = buffer_.get() + padding + keptRoom_;
+        char* const block = buffer_.get() + padding + blockSize_;
         char* const front = block - kept.size();
         if (!kept.empty()) {
             std::memmove(front, kept.data(), kept.size());
@@ -685,14 +685,6 @@ private:
     // How far ahead of the scan the system is asked to read, and in what steps.
     static constexpr std::uint64_t askedAheadBytes = std::uint64_t{32} << 20;
     static constexpr std::uint64_t askStep = std::uint64_t{1} << 20;
-
-    // A small regular file needs no more than its size, and one byte to find its end.
-    static std::size_t fittedBlockSize(const InputFile& file, std::size_t blockSize)
-    {
-        return file.isRegular() && file.size() < blockSize
-                   ? static_cast<std::size_t>(file.size()) + 1
-                   : blockSize;
-    }
 
     // The text at `front`: `keptSize` bytes kept, then `added` bytes read, with the
     // line feed after it and the padding on either side written.
@@ -800,7 +792,6 @@ private:
     const InputFile& file_;
     std::string filename_;
     std::size_t blockSize_;
-    std::size_t keptRoom_; // before the block, for the partial line kept from the text before
     std::unique_ptr<char[]> buffer_;
     bool atEnd_ = false;
     std::uint64_t size_ = 0;

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,12 +75,11 @@ std::vector<Handed> handedOut(BlockSource& source)
 // block for a file smaller than that.
 std::vector<Handed> blocksOf(const std::string& content, std::size_t blockSize)
 {
-    const std::size_t size = content.size() < blockSize ? content.size() + 1 : blockSize;
     std::vector<Handed> texts;
     std::string kept;
-    for (std::size_t offset = 0;; offset += size) {
-        const std::string block = content.substr(std::min(offset, content.size()), size);
-        const bool atEnd = block.size() < size;
+    for (std::size_t offset = 0;; offset += blockSize) {
+        const std::string block = content.substr(std::min(offset, content.size()), blockSize);
+        const bool atEnd = block.size() < blockSize;
         const std::string text = kept + block;
         if (text.empty()) {
             break;
@@ -285,6 +285,80 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(80, 'h') + std::string("\x02\0\0\0", 4) + std::string(100, '\0')},
         OutcomeCase{"LongHeaderLine",
                     "solid " + std::string(3000, 'x') + "\n" + facet("4 5 6") + "endsolid\n"}),
+    testsupport::CaseName());
+
+// ---- A file that grows while it is read -----------------------------------------------
+
+// The lines of words of `text` as a plain reading gives them: a line at a time, split
+// by a string stream.
+testsupport::Lines plainLines(const std::string& text)
+{
+    testsupport::Lines lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        std::istringstream words(line);
+        auto& wordsOfLine = lines.emplace_back();
+        for (std::string word; words >> word;) {
+            wordsOfLine.push_back(word);
+        }
+    }
+    return lines;
+}
+
+void append(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+}
+
+struct GrowthCase {
+    const char* name;
+    std::string atOpen;
+    std::string appended;
+};
+
+void PrintTo(const GrowthCase& c, std::ostream* os) { *os << c.name; }
+
+class GrowingFile : public testing::TestWithParam<GrowthCase> {};
+
+// A file still being written is read as its reads return it: what was appended before
+// a read is read, and once a read has found the end nothing more is. Neither read nor
+// kept part may land outside the buffer, whatever size the file had when it was
+// opened, which AddressSanitizer checks here.
+TEST_P(GrowingFile, IsReadAsItsReadsReturnIt)
+{
+    const std::string& atOpen = GetParam().atOpen;
+    const std::string grown = atOpen + GetParam().appended;
+    for (const std::size_t blockSize :
+         std::initializer_list<std::size_t>{1, 7, 64, 769, 4096, BlockSource::defaultBlockSize}) {
+        SCOPED_TRACE("block size " + std::to_string(blockSize));
+        {
+            const TempFile file(atOpen);
+            FileInBlocks blocks(file.path(), blockSize);
+            append(file.path(), GetParam().appended);
+            readstl::detail::LineWords lineWords(blocks.source());
+            EXPECT_EQ(testsupport::linesOf(lineWords), plainLines(grown)) << "grown before a read";
+        }
+        {
+            const TempFile file(atOpen);
+            FileInBlocks blocks(file.path(), blockSize);
+            readstl::detail::LineWords lineWords(blocks.source());
+            append(file.path(), GetParam().appended);
+            // The first read finds the end of a file smaller than a block.
+            const std::string& read = atOpen.size() < blockSize ? atOpen : grown;
+            EXPECT_EQ(testsupport::linesOf(lineWords), plainLines(read))
+                << "grown after the first read";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BlockSource, GrowingFile,
+    testing::Values(
+        GrowthCase{"SmallFileGrowsManyBlocks", "solid grown\nfacet normal 1",
+                   " 2 3\n outer loop\n endloop\nendfacet\n" + manyFacets(300) + "endsolid\n"},
+        GrowthCase{"EmptyFileGrows", "", "solid grown\n" + manyFacets(20) + "endsolid\n"},
+        GrowthCase{"LargeFileGrows", "solid grown\n" + manyFacets(100),
+                   std::string(5000, ' ') + "x\n" + manyFacets(100) + "endsolid\n"}),
     testsupport::CaseName());
 
 // ---- The program --------------------------------------------------------------------

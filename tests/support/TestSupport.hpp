@@ -176,15 +176,13 @@ private:
 
 using Lines = std::vector<std::vector<std::string>>;
 
-// Every line of `text` with its words, as the reader splits them at `blockSize`. Each
+// Every line with its words, as the reader splits them. Each
 // word passes through a Token as the reader keeps it: a view while the line stays in
 // the buffer, else a copy. A used-up line that yields another word, or a token whose
 // word has changed by the end of its line, adds a marked word that no plain reading
 // of the text can have, since it holds blanks.
-inline Lines splitInBlocks(const std::string& text, std::size_t blockSize)
+inline Lines linesOf(readstl::detail::LineWords& lineWords)
 {
-    TextInBlocks input(text, blockSize);
-    readstl::detail::LineWords& lineWords = input.lineWords();
     Lines lines;
     if (!lineWords.hasLine()) {
         return lines;
@@ -206,6 +204,12 @@ inline Lines splitInBlocks(const std::string& text, std::size_t blockSize)
         }
     } while (lineWords.nextLine());
     return lines;
+}
+
+inline Lines splitInBlocks(const std::string& text, std::size_t blockSize)
+{
+    TextInBlocks input(text, blockSize);
+    return linesOf(input.lineWords());
 }
 
 // ---- Scans --------------------------------------------------------------------------
