@@ -168,6 +168,16 @@ std::string inLayout(const std::string& normal)
            "    endloop\n  endfacet\n";
 }
 
+// A facet as exporters write it with %e, longer than the reach of its head.
+std::string inLongLayout(const std::string& normal, const std::string& lastWord = "endfacet")
+{
+    return "  facet normal " + normal +
+           "\n    outer loop\n      vertex -4.795712e+01 -7.517432e+00 7.242282e+01\n"
+           "      vertex 1.477142e+01 -5.179659e+01 1.091512e+01\n"
+           "      vertex -9.246193e+01 -5.331895e+01 -2.017424e+01\n    endloop\n  " +
+           lastWord + "\n";
+}
+
 std::string amongLayout(const std::string& changed, const std::string& afterNormals = "")
 {
     std::string text = "solid t\n";
@@ -316,6 +326,11 @@ TEST(ReaderBlocks, SameOutcomeWhereverABlockEnds)
         "facet normal 1 2 3\nendfacet\n",
         inLayout("1 0 0") + inLayout("-1 2 0") + inLayout("0 0 -3") + inLayout("0 4 0") +
             "endsolid\n",
+        // Facets longer than the reach of their head, so that a block ends inside the
+        // kept tail of a facet read in the layout of the one before; the last but one
+        // ends in "endfacetx", which does not end it.
+        inLongLayout("0.1 0 0") + inLongLayout("0.2 0 0") + inLongLayout("0.3 0 0") +
+            inLongLayout("0.4 0 0", "endfacetx") + inLongLayout("0.9 0 0") + "endsolid\n",
     };
     constexpr std::size_t blockSize = readstl::detail::BlockSource::defaultBlockSize;
     const std::string header = "solid\n";
