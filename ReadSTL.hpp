@@ -85,6 +85,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class ReadSTL;
+
 // Everything below up to class ReadSTL is the reader's machinery, not its interface.
 namespace readstl::detail {
 
@@ -335,22 +337,17 @@ using machine::anyEqual;
 using machine::equalMask;
 using machine::inRangeMask;
 
-inline std::uint64_t lineFeedMask(const char* p) { return equalMask(p, '\n'); }
+// The searches every part uses, each over the primitives, 64 bytes a step. Those that
+// take no end stop at the line feed that closes every text the block source hands out.
 
-// The bytes that separate words, and among them the control bytes, which hold every
-// line feed.
-struct Separators {
-    std::uint64_t all = 0;
-    std::uint64_t controls = 0;
-};
-
-inline Separators separatorsOf(const char* p)
+// The bytes that separate words: a space, and the control bytes from tab to carriage
+// return, among them the line feed.
+inline std::uint64_t separatorMask(const char* p)
 {
-    const std::uint64_t controls = inRangeMask(p, firstControlSeparator, lastControlSeparator);
-    return {equalMask(p, space) | controls, controls};
+    return equalMask(p, space) | inRangeMask(p, firstControlSeparator, lastControlSeparator);
 }
 
-// The first byte at or after `p` and before `end` that is `value`, or `end`.
+// The first `value` at or after `p` and before `end`, or `end`.
 inline const char* findByte(const char* p, const char* end, char value)
 {
     for (; p < end; p += 64) {
@@ -373,7 +370,7 @@ inline const char* findByte(const char* p, const char* end, char value)
     return end;
 }
 
-// The last byte at or after `begin` and before `p` that is `value`, or nullptr.
+// The last `value` at or after `begin` and before `p`, or nullptr.
 inline const char* findLastByte(const char* begin, const char* p, char value)
 {
     while (p > begin) {
@@ -386,85 +383,46 @@ inline const char* findLastByte(const char* begin, const char* p, char value)
     return nullptr;
 }
 
-// The first line feed at or after `p`, or `end` when none lies before it; the eight
-// bytes at `p` are looked at first, as the rest of a line after its first word mostly
-// ends there, and a line feed found among them may lie past `end`.
-inline const char* findLineFeed(const char* p, const char* end)
-{
-    if (const std::uint64_t found = bytesEqual(loadEightBytes(p), '\n'); found != 0) {
-        return p + lowestBit(found) / 8;
-    }
-    return findByte(p + 8, end, '\n');
-}
-
-// The first byte at or after `p` that is not a blank; indentation is mostly a few
-// spaces. The block's line feed stops it.
-inline const char* skipBlanksNear(const char* p)
-{
-    const std::uint64_t others = loadEightBytes(p) ^ (eachByte * space);
-    p += others != 0 ? lowestBit(others) / 8 : 8;
-    while (classOf(*p) == ByteClass::blank) {
-        ++p;
-    }
-    return p;
-}
-
-// The line feed before `p` when only blanks stand between them, or nullptr; `p` lies
-// after a line feed.
-inline const char* lineFeedBefore(const char* p)
-{
-    const std::uint64_t others = loadEightBytes(p - 8) ^ (eachByte * space);
-    p -= others != 0 ? (63 - highestBit(others)) / 8 : 8;
-    while (classOf(p[-1]) == ByteClass::blank) {
-        --p;
-    }
-    return p[-1] == '\n' ? p - 1 : nullptr;
-}
-
-// The first byte at or after `p` that is not a space; a line feed stops it.
-inline const char* skipSpaces(const char* p)
-{
-    while (true) {
-        if (const std::uint64_t others = ~equalMask(p, space); others != 0) {
-            return p + lowestBit(others);
-        }
-        p += 64;
-    }
-}
-
-// The first separator at or after `p`; the block's line feed stops it.
-inline const char* findSeparator(const char* p)
-{
-    while (true) {
-        if (const std::uint64_t found = separatorsOf(p).all; found != 0) {
-            return p + lowestBit(found);
-        }
-        p += 64;
-    }
-}
+// The first line feed at or after `p` and before `end`, or `end`.
+inline const char* findLineFeed(const char* p, const char* end) { return findByte(p, end, '\n'); }
 
 // The first byte at or after `p` that is not a blank: a word byte or a line feed.
-inline const char* findNonBlank(const char* p)
+// Blanks are mostly spaces, as indentation is: spaces go first, and the other blanks,
+// which are rare, by the exact test once one of them is met.
+inline const char* skipBlanks(const char* p)
 {
-    while (true) {
-        const Separators separators = separatorsOf(p);
-        if (const std::uint64_t others = ~separators.all | lineFeedMask(p); others != 0) {
-            return p + lowestBit(others);
-        }
-        p += 64;
+    std::uint64_t others = 0;
+    for (; (others = ~equalMask(p, space)) == 0; p += 64) {
     }
+    p += lowestBit(others);
+    if (classOf(*p) != ByteClass::blank) {
+        return p;
+    }
+    for (; (others = ~separatorMask(p) | equalMask(p, '\n')) == 0; p += 64) {
+    }
+    return p + lowestBit(others);
 }
 
-// The first byte at or after `p` that is a space or below: every separator is, and so
-// are the control bytes that belong to words, which the caller tells apart.
-inline const char* findSpaceOrBelow(const char* p)
+// The end of the word at `p`: its first separator. Separators lie at or below a space,
+// and so do the control bytes that belong to words, which are rare: the exact test
+// takes over once one of them is met.
+inline const char* wordEnd(const char* p)
 {
-    while (true) {
-        if (const std::uint64_t found = inRangeMask(p, '\0', space); found != 0) {
-            return p + lowestBit(found);
-        }
-        p += 64;
+    std::uint64_t found = 0;
+    for (; (found = inRangeMask(p, '\0', space)) == 0; p += 64) {
     }
+    p += lowestBit(found);
+    if (classOf(*p) != ByteClass::word) {
+        return p;
+    }
+    for (; (found = separatorMask(p)) == 0; p += 64) {
+    }
+    return p + lowestBit(found);
+}
+
+inline std::string_view between(const char* begin, const char* end)
+{
+    return {begin, static_cast<std::size_t>(end - begin)};
 }
 
 // ---- 3. The file and its blocks -----------------------------------------------------
@@ -800,11 +758,6 @@ private:
     std::uint64_t lineFeeds_ = 0;
     bool endsWithLineFeed_ = false;
     std::array<unsigned char, 4> countField_{};
-};
-
-// Tells the reader's second constructor its block size; only tests need another.
-struct BlockSize {
-    std::size_t bytes = BlockSource::defaultBlockSize;
 };
 
 // ---- 4. Long words ------------------------------------------------------------------
@@ -1165,73 +1118,12 @@ private:
 };
 
 // ---- 5. Lines and words -------------------------------------------------------------
-// The blocks split into lines and words as a string stream over each line splits them,
-// and the usual facet recognised and read whole in one step: by its words, or, where
-// it repeats the layout of the one before, by comparing bytes.
+// The blocks split into lines, and each line into words, as a string stream over each
+// line splits them.
 
-// The words of a usual facet that the scan acts on.
-struct UsualFacet {
-    std::array<std::string_view, 3> normal;
-    std::string_view lastWord; // "endfacet"
-};
-
-// Up to 32 bytes of text, kept as four groups of eight, and whether the same bytes
-// stand at a place: four loads and compares, whatever their number.
-class KnownBytes {
-public:
-    static constexpr std::size_t capacity = 32;
-
-    // Keeps the bytes from `begin` to `end`; false, with none kept, when they are more
-    // than `capacity`.
-    bool take(const char* begin, const char* end)
-    {
-        size_ = static_cast<std::size_t>(end - begin);
-        if (size_ > capacity) {
-            size_ = 0;
-        }
-        std::array<char, capacity> text{};
-        std::memcpy(text.data(), begin, size_);
-        for (std::size_t i = 0; i < groups; ++i) {
-            groups_[i] = loadEightBytes(text.data() + 8 * i);
-            const std::size_t count = std::min(std::max(size_, 8 * i) - 8 * i, std::size_t{8});
-            wanted_[i] = count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
-        }
-        return size_ == static_cast<std::size_t>(end - begin);
-    }
-
-    std::size_t size() const { return size_; }
-
-    // Reads 32 bytes at `p`, whatever the size.
-    bool standAt(const char* p) const
-    {
-        std::uint64_t differences = 0;
-        for (std::size_t i = 0; i < groups; ++i) {
-            differences |= (loadEightBytes(p + 8 * i) ^ groups_[i]) & wanted_[i];
-        }
-        return differences == 0;
-    }
-
-private:
-    static constexpr std::size_t groups = capacity / 8;
-    std::array<std::uint64_t, groups> groups_{};
-    std::array<std::uint64_t, groups> wanted_{};
-    std::size_t size_ = 0;
-};
-
-// What a usual facet repeats of the one before it where one exporter wrote both: the
-// text from the last "endfacet" to the first component, from the last component to
-// the loop block's first line, and from the line feed before "endloop" to the byte
-// after "endfacet". Only the components and the loop block's lines differ.
-struct FacetLayout {
-    KnownBytes head;
-    KnownBytes middle;
-    KnownBytes tail;
-    std::size_t tailP = 0; // where the 'p' of "endloop" stands in the tail
-    bool known = false;
-};
-
-// Splits the blocks of a BlockSource into lines, and each line into words, with the
-// rules of a string stream over each line.
+// Splits the texts of a BlockSource into lines, and each line into words, with the
+// rules of a string stream over each line. Lines shorter than the buffer always lie
+// whole in it; only a longer one is read in parts, its words gathered across them.
 class LineWords {
 public:
     static constexpr std::size_t wholeWord = std::string_view::npos;
@@ -1248,13 +1140,13 @@ public:
     // Moves past the rest of the current line; false when no further line begins.
     [[gnu::always_inline]] bool nextLine()
     {
-        const char* const lineFeed = findByte(pos_, end_, '\n');
+        const char* const lineFeed = findLineFeed(pos_, end_);
         if (lineFeed + 1 < end_) {
             pos_ = lineFeed + 1;
             return true;
         }
         pos_ = lineFeed;
-        while ((pos_ = findByte(pos_, end_, '\n')) == end_) {
+        while ((pos_ = findLineFeed(pos_, end_)) == end_) {
             if (!refill()) {
                 return false;
             }
@@ -1284,21 +1176,6 @@ public:
         }
     }
 
-    // The next facet whole, when it is the usual one, read from the rest of the
-    // current line on: the next line "facet" and four more words ("normal" and the
-    // three components), then "outer", lines without a 'p', "endloop" and "endfacet",
-    // each the first word of its line, and all within the buffer's whole lines. That
-    // is what the scan does with those lines word by word, since only a line that
-    // holds "endloop", and so a 'p', can end a loop block; the cursor moves past
-    // "endfacet". Nothing, with nothing moved, for any other text.
-    [[gnu::always_inline]] std::optional<UsualFacet> nextUsualFacet()
-    {
-        if (auto facet = nextFacetLikeLast()) {
-            return facet;
-        }
-        return readUsualFacet();
-    }
-
     // Whether the current line ends in the buffer: then its words stay where they
     // are until the next line is read.
     bool wordsStayUntilNextLine() const { return linesEndInBuffer_; }
@@ -1307,9 +1184,9 @@ public:
     // word that runs on into later blocks only the first `keep` bytes are kept.
     [[gnu::always_inline]] std::optional<std::string_view> nextWord(std::size_t keep = wholeWord)
     {
-        const char* const start = skipBlankBytes(pos_);
+        const char* const start = skipBlanks(pos_);
         // A word byte is followed by a word's end, a line feed by itself.
-        const char* const stop = skipWordBytes(start);
+        const char* const stop = wordEnd(start);
         if (stop == end_) {
             pos_ = start;
             return nextWordAcrossBlocks(keep);
@@ -1318,139 +1195,25 @@ public:
         if (stop == start) {
             return std::nullopt;
         }
-        return std::string_view(start, static_cast<std::size_t>(stop - start));
+        return between(start, stop);
     }
+
+    // The buffer's whole lines from the cursor on, for a reader of several lines at
+    // once; it may read up to searchReach bytes from any place before their end.
+    const char* cursor() const { return pos_; }
+    const char* linesEnd() const { return end_; }
+
+    // Moves the cursor on to `p`, which lies before the line feed that ends the
+    // cursor's line or a line after it in the buffer's whole lines.
+    void passTo(const char* p) { pos_ = p; }
 
 private:
-    // How far from the buffer's end a usual facet's head, and its tail from the first
-    // 'p', may be read: a few searches of 64 bytes each.
-    static constexpr std::ptrdiff_t headReach = 2 * searchReach;
-    static constexpr std::ptrdiff_t tailReach = 2 * searchReach;
-    static constexpr std::string_view lastWord = "endfacet";
-
-    // A usual facet in the layout of the last one read by its words: the same bytes
-    // from the cursor to the first component, from the last component to the loop
-    // block's lines, and from the line feed before "endloop" to the byte after
-    // "endfacet", which held those words there; the components one blank apart, and
-    // no 'p' in the loop block before the one of "endloop". A few compares take the
-    // place of the searches.
-    [[gnu::always_inline]] std::optional<UsualFacet> nextFacetLikeLast()
-    {
-        if (!layout_.known || end_ - pos_ < headReach || !layout_.head.standAt(pos_)) {
-            return std::nullopt;
-        }
-        const char* const x = pos_ + layout_.head.size();
-        std::uint64_t ends = inRangeMask(x, '\0', space);
-        const std::size_t xEnd = ends != 0 ? lowestBit(ends) : 0;
-        ends &= ends - 1;
-        const std::size_t yEnd = ends != 0 ? lowestBit(ends) : 0;
-        ends &= ends - 1;
-        const std::size_t zEnd = ends != 0 ? lowestBit(ends) : 0;
-        if (xEnd == 0 || yEnd < xEnd + 2 || zEnd < yEnd + 2 ||
-            classOf(x[xEnd]) != ByteClass::blank || classOf(x[yEnd]) != ByteClass::blank ||
-            !layout_.middle.standAt(x + zEnd)) {
-            return std::nullopt;
-        }
-        const char* const loopLines = x + zEnd + layout_.middle.size();
-        const char* const firstP = findFarByte(loopLines, end_, 'p');
-        const char* const tail = firstP - layout_.tailP;
-        if (tail + 1 < loopLines || !layout_.tail.standAt(tail) ||
-            end_ - tail < static_cast<std::ptrdiff_t>(layout_.tail.size())) {
-            return std::nullopt;
-        }
-        pos_ = tail + layout_.tail.size() - 1;
-        return UsualFacet{{std::string_view(x, xEnd),
-                           std::string_view(x + xEnd + 1, yEnd - xEnd - 1),
-                           std::string_view(x + yEnd + 1, zEnd - yEnd - 1)},
-                          {pos_ - lastWord.size(), lastWord.size()}};
-    }
-
-    // Any usual facet, found by its words; its layout is kept for the facets after it.
-    [[gnu::noinline]] std::optional<UsualFacet> readUsualFacet()
-    {
-        const char* const facetLine = findLineFeed(pos_, end_) + 1;
-        // Every search of the facet's head reads within the padding after the text.
-        if (end_ - facetLine < headReach) {
-            return std::nullopt;
-        }
-        std::array<std::string_view, 5> words;
-        const char* const facetEnd = splitLine(facetLine, words);
-        if (facetEnd == nullptr || words[0] != "facet") {
-            return std::nullopt;
-        }
-        const char* const outer = skipBlanksNear(facetEnd + 1);
-        if (!isWordAt(outer, "outer")) {
-            return std::nullopt;
-        }
-        const char* const loopLines =
-            findLineFeed(outer + std::string_view("outer").size(), end_) + 1;
-        // The loop block's first 'p' is the one of "endloop", at its sixth byte.
-        const char* const firstP = findFarByte(loopLines, end_, 'p');
-        const char* const endloop = firstP - std::string_view("endlo").size() - 1;
-        if (end_ - firstP < tailReach || endloop < loopLines || !isWordAt(endloop, "endloop")) {
-            return std::nullopt;
-        }
-        const char* const endloopLineFeed = lineFeedBefore(endloop);
-        if (endloopLineFeed == nullptr) {
-            return std::nullopt;
-        }
-        const char* const endfacet =
-            skipBlanksNear(findLineFeed(endloop + std::string_view("endloop").size(), end_) + 1);
-        if (!isWordAt(endfacet, lastWord) || endfacet + lastWord.size() >= end_) {
-            return std::nullopt;
-        }
-        const std::string_view z = words[4];
-        layout_.known = layout_.head.take(pos_, words[2].data()) &&
-                        layout_.middle.take(z.data() + z.size(), loopLines) &&
-                        layout_.tail.take(endloopLineFeed, endfacet + lastWord.size() + 1);
-        layout_.tailP = static_cast<std::size_t>(firstP - endloopLineFeed);
-        pos_ = endfacet + lastWord.size();
-        return UsualFacet{{words[2], words[3], z}, {endfacet, lastWord.size()}};
-    }
-
-    // The first five words of the line at `p`, from the masks of its 64 bytes; gives
-    // the line's line feed, or nullptr when the line runs on past them or holds fewer
-    // words.
-    static const char* splitLine(const char* p, std::array<std::string_view, 5>& words)
-    {
-        const Separators separators = separatorsOf(p);
-        std::uint64_t controls = separators.controls;
-        while (controls != 0 && p[lowestBit(controls)] != '\n') {
-            controls &= controls - 1;
-        }
-        if (controls == 0) {
-            return nullptr;
-        }
-        const std::uint64_t lineFeed = controls & -controls;
-        const std::uint64_t wordBytes = ~separators.all & (lineFeed - 1);
-        std::uint64_t starts = wordBytes & ~(wordBytes << 1);
-        std::uint64_t stops = ~wordBytes & (wordBytes << 1);
-        for (std::string_view& word : words) {
-            if (starts == 0) {
-                return nullptr;
-            }
-            const std::size_t start = lowestBit(starts);
-            word = std::string_view(p + start, lowestBit(stops) - start);
-            starts &= starts - 1;
-            stops &= stops - 1;
-        }
-        return p + lowestBit(lineFeed);
-    }
-
-    // Whether the word at `p` is `word`, whole.
-    static bool isWordAt(const char* p, std::string_view word)
-    {
-        return std::memcmp(p, word.data(), word.size()) == 0 &&
-               classOf(p[word.size()]) != ByteClass::word;
-    }
-
     // Reads on when the cursor has reached the end of the buffer's whole lines. The
     // line begun after them is kept, so that lines shorter than the buffer always lie
     // whole in it, and only a longer one is read in parts, its words gathered.
     bool refill()
     {
-        const std::string_view text =
-            source_.next(std::string_view(end_, static_cast<std::size_t>(textEnd_ - end_)));
+        const std::string_view text = source_.next(between(end_, textEnd_));
         if (text.empty()) {
             return false;
         }
@@ -1465,42 +1228,32 @@ private:
 
     std::optional<std::string_view> nextWordAcrossBlocks(std::size_t keep)
     {
-        if (!skipBlanks()) {
-            return std::nullopt;
-        }
-        return scanWord(keep);
-    }
-
-    bool skipBlanks()
-    {
         while (true) {
-            pos_ = skipBlankBytes(pos_);
+            pos_ = skipBlanks(pos_);
             if (pos_ != end_) {
-                return *pos_ != '\n';
+                break;
             }
             if (!refill()) {
-                return false;
+                return std::nullopt;
             }
         }
-    }
-
-    // The word at the current position, as a view into the block when it lies whole
-    // there; a word that runs on into later blocks has its first `keep` bytes
-    // gathered in spill_ instead, or, read whole, its bounded form in longWord_.
-    std::string_view scanWord(std::size_t keep)
-    {
+        if (*pos_ == '\n') {
+            return std::nullopt;
+        }
         const char* const start = pos_;
-        pos_ = skipWordBytes(pos_);
+        pos_ = wordEnd(pos_);
         if (pos_ != end_) {
-            return {start, static_cast<std::size_t>(pos_ - start)};
+            return between(start, pos_);
         }
         return gatherAcrossBlocks(start, keep);
     }
 
+    // A word that runs on into later blocks: its first `keep` bytes gathered in
+    // spill_, or, read whole, its bounded form in longWord_.
     std::string_view gatherAcrossBlocks(const char* start, std::size_t keep)
     {
         const auto take = [&](const char* from) {
-            const std::string_view piece(from, static_cast<std::size_t>(pos_ - from));
+            const std::string_view piece = between(from, pos_);
             if (keep == wholeWord) {
                 longWord_.append(piece);
             } else {
@@ -1512,7 +1265,7 @@ private:
         take(start);
         while (refill()) {
             start = pos_;
-            pos_ = skipWordBytes(pos_);
+            pos_ = wordEnd(pos_);
             take(start);
             if (pos_ != end_) {
                 break;
@@ -1521,29 +1274,17 @@ private:
         return keep == wholeWord ? longWord_.text() : std::string_view(spill_);
     }
 
-    // Runs of blanks, such as indentation, go many at a time: spaces at first, and the
-    // other blanks, which are rare, by the exact search once one of them is met.
-    static const char* skipBlankBytes(const char* p)
-    {
-        p = skipSpaces(p);
-        return classOf(*p) == ByteClass::blank ? findNonBlank(p) : p;
-    }
-
-    // Word bytes go many at a time: separators lie at or below ' ', and so do the
-    // control bytes that belong to words, which are rare, so the exact search takes
-    // over once one of them is met. The block's line feed ends every search.
-    static const char* skipWordBytes(const char* p)
-    {
-        p = findSpaceOrBelow(p);
-        return classOf(*p) == ByteClass::word ? findSeparator(p) : p;
-    }
-
     BlockSource& source_;
+    // The text handed out last lies from before pos_ to textEnd_, where the line feed
+    // that closes it stands, with searchReach readable bytes on either side. Its whole
+    // lines end at end_: after its last line feed, or at textEnd_ when the file has
+    // ended or the text holds no line feed; the partial line from end_ to textEnd_ is
+    // kept for the next text. The cursor pos_ lies in the current line and never
+    // passes the line feed that ends it, and pos_ <= end_ <= textEnd_.
     const char* pos_ = nullptr;
-    const char* end_ = nullptr;     // the end of the whole lines in the buffer
-    const char* textEnd_ = nullptr; // the end of the text in the buffer
-    bool linesEndInBuffer_ = false;
-    FacetLayout layout_;
+    const char* end_ = nullptr;
+    const char* textEnd_ = nullptr;
+    bool linesEndInBuffer_ = false; // the current line ends before textEnd_, or the file has
     std::string spill_;
     BoundedWord longWord_;
     bool hasLine_ = false;
@@ -1553,6 +1294,15 @@ private:
 // The keywords, and the current word as the scan keeps it from line to line.
 
 enum class Keyword { other, facet, outer, vertex, endloop, endfacet, endsolid };
+
+// Each keyword's text, in the order of the enumeration.
+inline constexpr std::array<std::string_view, 7> keywordTexts = {
+    "", "facet", "outer", "vertex", "endloop", "endfacet", "endsolid"};
+
+constexpr std::string_view textOf(Keyword keyword)
+{
+    return keywordTexts[static_cast<std::size_t>(keyword)];
+}
 
 inline constexpr std::size_t longestKeyword = 8;
 
@@ -1565,34 +1315,50 @@ constexpr std::uint32_t fourBytesAt(const char* p)
            static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24;
 }
 
-// Whether `word` equals `keyword`, both of the same five to eight bytes: such a word
-// is its first four bytes and its last four, which may overlap.
-constexpr bool isKeyword(std::string_view word, std::string_view keyword)
+// Whether `word`, of the size of `keyword`'s five to eight bytes, is that keyword:
+// such a word is its first four bytes and its last four, which may overlap.
+constexpr bool is(std::string_view word, Keyword keyword)
 {
-    return fourBytesAt(word.data()) == fourBytesAt(keyword.data()) &&
-           fourBytesAt(word.data() + word.size() - 4) ==
-               fourBytesAt(keyword.data() + keyword.size() - 4);
+    const std::string_view text = textOf(keyword);
+    return fourBytesAt(word.data()) == fourBytesAt(text.data()) &&
+           fourBytesAt(word.data() + word.size() - 4) == fourBytesAt(text.data() + text.size() - 4);
 }
 
 [[gnu::always_inline]] constexpr Keyword keywordOf(std::string_view word)
 {
     switch (word.size()) {
     case 5:
-        return isKeyword(word, "facet")   ? Keyword::facet
-               : isKeyword(word, "outer") ? Keyword::outer
+        return is(word, Keyword::facet)   ? Keyword::facet
+               : is(word, Keyword::outer) ? Keyword::outer
                                           : Keyword::other;
     case 6:
-        return isKeyword(word, "vertex") ? Keyword::vertex : Keyword::other;
+        return is(word, Keyword::vertex) ? Keyword::vertex : Keyword::other;
     case 7:
-        return isKeyword(word, "endloop") ? Keyword::endloop : Keyword::other;
+        return is(word, Keyword::endloop) ? Keyword::endloop : Keyword::other;
     case longestKeyword:
-        return isKeyword(word, "endfacet")   ? Keyword::endfacet
-               : isKeyword(word, "endsolid") ? Keyword::endsolid
+        return is(word, Keyword::endfacet)   ? Keyword::endfacet
+               : is(word, Keyword::endsolid) ? Keyword::endsolid
                                              : Keyword::other;
     default:
         return Keyword::other;
     }
 }
+
+// Only a line after which the token holds "endloop" ends a loop block, and so only a
+// line that holds "endloop": the one keyword with a 'p'. The lines of a loop block
+// before its first 'p' are passed over unread.
+inline constexpr char endloopMark = 'p';
+inline constexpr std::size_t markInEndloop = textOf(Keyword::endloop).find(endloopMark);
+
+static_assert([] {
+    for (std::size_t i = 0; i < keywordTexts.size(); ++i) {
+        if (keywordTexts[i].find(endloopMark) != std::string_view::npos &&
+            static_cast<Keyword>(i) != Keyword::endloop) {
+            return false;
+        }
+    }
+    return markInEndloop != std::string_view::npos;
+}());
 
 // The current word. A word read for its keyword alone is kept as its kind, with an
 // empty text. A word read whole, because it may have to be converted, keeps its text:
@@ -1600,41 +1366,56 @@ constexpr bool isKeyword(std::string_view word, std::string_view keyword)
 // longest it is needed), else as a copy, in a small inline buffer when it fits there.
 // A word longer than BoundedWord's bound, even one that stays, is kept in its bounded
 // form. The text is followed by a byte that cannot continue a number: the blank or
-// line feed after the word, or a NUL after a copy.
+// line feed after the word, or a NUL after a copy; and a text shorter than the inline
+// buffer by at least shortSlack readable bytes, which the number reader may load.
 class Token {
 public:
+    static constexpr std::size_t shortSlack = 8;
+
     Token() = default;
     Token(const Token&) = delete;
     Token& operator=(const Token&) = delete;
     ~Token() = default;
 
     bool is(Keyword candidate) const { return keyword_ == candidate; }
-    Keyword keyword() const { return keyword_; }
     std::string_view text() const { return text_; }
 
-    [[gnu::always_inline]] void setKeyword(std::string_view word)
+    void set(Keyword keyword)
     {
-        keyword_ = keywordOf(word);
+        keyword_ = keyword;
         text_ = std::string_view("");
     }
+
+    [[gnu::always_inline]] void setKeyword(std::string_view word) { set(keywordOf(word)); }
 
     [[gnu::always_inline]] void setWhole(std::string_view word, bool staysUntilNextLine)
     {
         keyword_ = word.size() <= longestKeyword ? keywordOf(word) : Keyword::other;
         if (staysUntilNextLine && word.size() <= BoundedWord::bound) {
             text_ = word;
-        } else if (word.size() < shortWord_.size()) {
-            copyShortWord(shortWord_.data(), word);
-            shortWord_[word.size()] = '\0';
-            text_ = std::string_view(shortWord_.data(), word.size());
+        } else if (word.size() < shortCapacity) {
+            keepShort(word);
         } else {
             longWord_.clear();
             longWord_.append(word);
             text_ = longWord_.text();
+            // A long word's bounded form may be short.
+            if (text_.size() < shortCapacity) {
+                keepShort(text_);
+            }
         }
     }
 
 private:
+    static constexpr std::size_t shortCapacity = 32;
+
+    void keepShort(std::string_view word)
+    {
+        copyShortWord(shortWord_.data(), word);
+        shortWord_[word.size()] = '\0';
+        text_ = std::string_view(shortWord_.data(), word.size());
+    }
+
     // Two overlapping copies of a fixed size, which compile to a few moves.
     static void copyShortWord(char* to, std::string_view word)
     {
@@ -1658,11 +1439,253 @@ private:
 
     Keyword keyword_ = Keyword::other;
     std::string_view text_ = std::string_view("");
-    std::array<char, 32> shortWord_{};
+    std::array<char, shortCapacity + shortSlack> shortWord_{};
     BoundedWord longWord_;
 };
 
-// ---- 7. Numbers ---------------------------------------------------------------------
+// ---- 7. The usual facet -------------------------------------------------------------
+// A facet as exporters write it, recognised and read whole in one step.
+
+// Up to 32 bytes of text, kept as four groups of eight, and whether the same bytes
+// stand at a place: four loads and compares, whatever their number.
+class KnownBytes {
+public:
+    static constexpr std::size_t capacity = 32;
+
+    // Keeps the bytes from `begin` to `end`; false, with none kept, when they are more
+    // than `capacity`.
+    bool take(const char* begin, const char* end)
+    {
+        size_ = static_cast<std::size_t>(end - begin);
+        const bool kept = size_ <= capacity;
+        unkept_ = kept ? 0 : 1;
+        std::array<char, capacity> text{};
+        std::memcpy(text.data(), begin, kept ? size_ : 0);
+        for (std::size_t i = 0; i < groups; ++i) {
+            groups_[i] = loadEightBytes(text.data() + 8 * i);
+            const std::size_t count = std::min(std::max(size_, 8 * i) - 8 * i, std::size_t{8});
+            wanted_[i] = count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+        }
+        return kept;
+    }
+
+    std::size_t size() const { return size_; }
+
+    // Reads the 32 bytes at `p`, whatever the size; false while none are kept.
+    bool standAt(const char* p) const
+    {
+        std::uint64_t differences = unkept_;
+        for (std::size_t i = 0; i < groups; ++i) {
+            differences |= (loadEightBytes(p + 8 * i) ^ groups_[i]) & wanted_[i];
+        }
+        return differences == 0;
+    }
+
+private:
+    static constexpr std::size_t groups = capacity / 8;
+    std::array<std::uint64_t, groups> groups_{};
+    std::array<std::uint64_t, groups> wanted_{};
+    std::size_t size_ = 0;
+    std::uint64_t unkept_ = 1; // differs from every text while none is kept
+};
+
+using Normal = std::array<std::string_view, 3>;
+
+// Reads the next facet whole, from the rest of the current line on, when it is the
+// usual one: a line whose first word is "facet", its second word passed over and its
+// next three the normal's components; then a line whose first word is "outer"; then
+// loop lines, none of which holds a 'p' before a line whose first word is "endloop";
+// then a line whose first word is "endfacet". The scan reads those lines word by word
+// to the same end. All of it lies in the buffer's whole lines, and the cursor moves on
+// to the byte after "endfacet"; any other text is left as it is, for the scan.
+//
+// What a facet proved is kept as the text that proved it, in three pieces: from the
+// cursor to the first component, from the end of the last component to the loop
+// lines, and from the line feed before "endloop" to the byte after "endfacet". A
+// piece that stands again at its place in the next facet proves the same there, so a
+// facet in the layout of the one before is read by comparing bytes, and only its
+// components and its loop lines are searched.
+class UsualFacets {
+public:
+    [[gnu::always_inline]] bool next(LineWords& lines, Normal& normal)
+    {
+        const char* const start = lines.cursor();
+        const char* const end = lines.linesEnd();
+        if (head_.standAt(start)) {
+            const char* const afterZ = splitComponents(start + head_.size(), normal);
+            if (afterZ != nullptr && middle_.standAt(afterZ)) {
+                const char* const mark = findFarByte(afterZ + middle_.size(), end, endloopMark);
+                const char* const tail = mark - tailMark_;
+                if (tail_.standAt(tail) && tail + tail_.size() <= end) {
+                    lines.passTo(tail + tail_.size() - 1);
+                    return true;
+                }
+            }
+        }
+        const Proof proof = prove(start, end);
+        if (proof.after == nullptr) {
+            return false;
+        }
+        splitComponents(proof.firstComponent, normal);
+        lines.passTo(proof.after - 1);
+        return true;
+    }
+
+private:
+    // Every piece is read at a place before the end of the text, which has searchReach
+    // readable bytes after it.
+    static_assert(KnownBytes::capacity <= searchReach);
+
+    struct Proof {
+        const char* firstComponent = nullptr;
+        const char* after = nullptr; // the byte after "endfacet"; nullptr for another text
+    };
+
+    // The facet from `start` on proved line by line, and its pieces kept.
+    [[gnu::noinline]] Proof prove(const char* start, const char* end)
+    {
+        const char* const x = firstComponent(start, end);
+        if (x == nullptr) {
+            return {};
+        }
+        Normal normal;
+        const char* const afterZ = splitComponents(x, normal);
+        if (afterZ == nullptr) {
+            return {};
+        }
+        const char* const loopLines = lineAfterOuter(afterZ, end);
+        if (loopLines == nullptr) {
+            return {};
+        }
+        const char* const mark = findFarByte(loopLines, end, endloopMark);
+        const char* tail = nullptr;
+        const char* const after = afterEndfacet(loopLines, mark, end, tail);
+        if (after == nullptr || after > end) {
+            return {};
+        }
+        head_.take(start, x);
+        middle_.take(afterZ, loopLines);
+        tailMark_ = tail_.take(tail, after) ? static_cast<std::size_t>(mark - tail) : 0;
+        return {x, after};
+    }
+
+    // The rest of the cursor's line, then a line whose first word is "facet": where
+    // its third word starts, or nullptr.
+    static const char* firstComponent(const char* start, const char* end)
+    {
+        const char* const lineFeed = findLineFeed(start, end);
+        if (lineFeed == end) {
+            return nullptr;
+        }
+        const char* const facet = skipBlanks(lineFeed + 1);
+        const char* const facetEnd = wordEnd(facet);
+        if (keywordOf(between(facet, facetEnd)) != Keyword::facet) {
+            return nullptr;
+        }
+        return skipBlanks(wordEnd(skipBlanks(facetEnd)));
+    }
+
+    // The three components from `x`, each followed by blanks on the same line, all
+    // three within the 64 bytes at `x`: the byte after the third, or nullptr. Every
+    // separator lies at or below a space; a control byte there that belongs to a word
+    // is not a blank, and refused. Components are mostly one blank apart, which the
+    // masks tell at once; longer runs of blanks are stepped over.
+    [[gnu::always_inline]] static const char* splitComponents(const char* x, Normal& normal)
+    {
+        const std::uint64_t ends = inRangeMask(x, '\0', space);
+        std::uint64_t rest = ends;
+        std::array<std::size_t, 6> at{}; // where each component starts and stops
+        at[1] = rest != 0 ? lowestBit(rest) : 0;
+        rest &= rest - 1;
+        at[3] = rest != 0 ? lowestBit(rest) : 0;
+        rest &= rest - 1;
+        at[5] = rest != 0 ? lowestBit(rest) : 0;
+        at[2] = at[1] + 1;
+        at[4] = at[3] + 1;
+        if ((at[1] == 0 || at[3] <= at[2] || at[5] <= at[4] ||
+             classOf(x[at[1]]) != ByteClass::blank || classOf(x[at[3]]) != ByteClass::blank) &&
+            !componentsApart(x, ends, at)) {
+            return nullptr;
+        }
+        normal = {between(x + at[0], x + at[1]), between(x + at[2], x + at[3]),
+                  between(x + at[4], x + at[5])};
+        return x + at[5];
+    }
+
+    [[gnu::noinline]] static bool componentsApart(const char* x, std::uint64_t ends,
+                                                  std::array<std::size_t, 6>& at)
+    {
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < at.size(); i += 2) {
+            const std::uint64_t after = ends & bitsFrom(from);
+            const std::size_t stop = after != 0 ? lowestBit(after) : from;
+            if (stop == from) {
+                return false;
+            }
+            at[i] = from;
+            at[i + 1] = stop;
+            for (from = stop; i + 2 < at.size() && classOf(x[from]) == ByteClass::blank;) {
+                ++from;
+            }
+        }
+        return true;
+    }
+
+    // From the byte after the last component: the rest of the facet line, then a line
+    // whose first word is "outer"; the start of the line after it, or nullptr.
+    static const char* lineAfterOuter(const char* afterZ, const char* end)
+    {
+        if (classOf(*afterZ) == ByteClass::word) {
+            return nullptr;
+        }
+        const char* const lineFeed = findLineFeed(afterZ, end);
+        if (lineFeed == end) {
+            return nullptr;
+        }
+        const char* const outer = skipBlanks(lineFeed + 1);
+        const char* const outerEnd = wordEnd(outer);
+        if (keywordOf(between(outer, outerEnd)) != Keyword::outer) {
+            return nullptr;
+        }
+        const char* const outerLineFeed = findLineFeed(outerEnd, end);
+        return outerLineFeed == end ? nullptr : outerLineFeed + 1;
+    }
+
+    // From the loop lines and their first 'p': that 'p' is the one of "endloop", the
+    // first word of its line, and the next line's first word is "endfacet". The byte
+    // after "endfacet", with `tail` set to the line feed before "endloop"; or nullptr.
+    static const char* afterEndfacet(const char* loopLines, const char* mark, const char* end,
+                                     const char*& tail)
+    {
+        if (mark == end) {
+            return nullptr;
+        }
+        // The line feed before the loop lines is the last one at the latest.
+        tail = findLastByte(loopLines - 1, mark, '\n');
+        const char* const endloop = mark - markInEndloop;
+        if (skipBlanks(tail + 1) != endloop ||
+            keywordOf(between(endloop, wordEnd(endloop))) != Keyword::endloop) {
+            return nullptr;
+        }
+        const char* const lineFeed = findLineFeed(endloop, end);
+        if (lineFeed == end) {
+            return nullptr;
+        }
+        const char* const endfacet = skipBlanks(lineFeed + 1);
+        const char* const endfacetEnd = wordEnd(endfacet);
+        if (keywordOf(between(endfacet, endfacetEnd)) != Keyword::endfacet) {
+            return nullptr;
+        }
+        return endfacetEnd + 1;
+    }
+
+    KnownBytes head_;
+    KnownBytes middle_;
+    KnownBytes tail_;
+    std::size_t tailMark_ = 0; // where the 'p' of "endloop" stands in the kept tail
+};
+
+// ---- 8. Numbers ---------------------------------------------------------------------
 // A normal component converted as std::stod converts it, bit for bit, and folded into
 // the extents.
 
@@ -1675,10 +1698,12 @@ constexpr unsigned digitValue(char c) { return static_cast<unsigned char>(c - '0
 inline constexpr bool doubleOperationsRoundOnce = FLT_EVAL_METHOD == 0;
 
 inline constexpr std::uint64_t largestExactMantissa = std::uint64_t{1} << 53;
-inline constexpr unsigned largestExactPowerOfTen = 22;
+inline constexpr int largestExactPowerOfTen = 22;
 inline constexpr std::array<double, largestExactPowerOfTen + 1> exactPowersOfTen = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr std::array<std::uint64_t, 9> powersOfTen = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 // The sign set by its bit, not by a branch: signs in a file follow no pattern, so a
 // branch on them is mispredicted half the time. `magnitude` is +0 or above.
@@ -1697,15 +1722,15 @@ inline double withSign(double magnitude, bool negative)
 [[gnu::always_inline]] inline double scaled(bool negative, std::uint64_t mantissa, int exponent)
 {
     const auto exact = static_cast<double>(mantissa);
-    const auto power = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    const auto power = static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
     return withSign(
         exponent < 0 ? exact / exactPowersOfTen[power] : exact * exactPowersOfTen[power], negative);
 }
 
 inline bool isExactPowerOfTen(int exponent)
 {
-    constexpr auto largest = static_cast<int>(largestExactPowerOfTen);
-    return doubleOperationsRoundOnce && exponent >= -largest && exponent <= largest;
+    return doubleOperationsRoundOnce && exponent >= -largestExactPowerOfTen &&
+           exponent <= largestExactPowerOfTen;
 }
 
 // The same, or false where the mantissa or the power is not an exact double.
@@ -1717,59 +1742,6 @@ inline bool isExactPowerOfTen(int exponent)
     }
     value = scaled(negative, mantissa, exponent);
     return true;
-}
-
-// A word that is a plain decimal number and nothing else:
-//   word     = ["-"] mantissa [exponent]
-//   mantissa = digits ["." [digits]] | "." digits      (19 digits at most)
-//   exponent = ("e" | "E") ["+" | "-"] 1 to 3 digits
-// Its value is mantissa * 10^exponent, the mantissa's digits read as an integer.
-struct PlainDecimal {
-    bool negative = false;
-    std::uint64_t mantissa = 0;
-    int exponent = 0;
-};
-
-// `word` is followed by a byte that cannot continue a number, which ends every loop.
-[[gnu::always_inline]] inline bool parsePlainDecimal(std::string_view word, PlainDecimal& number)
-{
-    const char* p = word.data();
-    const bool negative = *p == '-';
-    p += negative ? 1 : 0;
-    std::uint64_t mantissa = 0;
-    const char* const digitsStart = p;
-    for (; isDigit(*p); ++p) {
-        mantissa = mantissa * 10 + digitValue(*p);
-    }
-    const auto integerDigits = p - digitsStart;
-    int fractionDigits = 0;
-    if (*p == '.') {
-        const char* const fractionStart = ++p;
-        for (; isDigit(*p); ++p) {
-            mantissa = mantissa * 10 + digitValue(*p);
-        }
-        fractionDigits = static_cast<int>(p - fractionStart);
-    }
-    const auto digits = integerDigits + fractionDigits;
-    if (digits == 0 || digits > 19) {
-        return false;
-    }
-    int exponent = 0;
-    if (*p == 'e' || *p == 'E') {
-        ++p;
-        const bool negativeExponent = *p == '-';
-        p += *p == '-' || *p == '+' ? 1 : 0;
-        const char* const exponentStart = p;
-        for (; isDigit(*p) && p - exponentStart < 4; ++p) {
-            exponent = exponent * 10 + static_cast<int>(digitValue(*p));
-        }
-        if (p == exponentStart || p - exponentStart > 3) {
-            return false;
-        }
-        exponent = negativeExponent ? -exponent : exponent;
-    }
-    number = {negative, mantissa, exponent - fractionDigits};
-    return p == word.data() + word.size();
 }
 
 // The value of eight decimal digits, one a byte, the first of them in the lowest byte.
@@ -1788,6 +1760,78 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t digits)
 constexpr std::uint64_t aboveNine(std::uint64_t values)
 {
     return (values | (values + eachByte * (0x80 - 10))) & (eachByte * 0x80);
+}
+
+// A word that is a decimal number and nothing else, as most components are written:
+//   word     = ["-"] mantissa [exponent]
+//   mantissa = digits ["." [digits]] | "." digits      (19 digits at most)
+//   exponent = ("e" | "E") ["+" | "-"] 1 to 3 digits
+// Its value is mantissa * 10^exponent, the mantissa's digits read as one integer.
+struct Decimal {
+    bool negative = false;
+    std::uint64_t mantissa = 0;
+    int exponent = 0;
+};
+
+inline constexpr unsigned mostDecimalDigits = 19;
+inline constexpr std::size_t longestDecimal = mostDecimalDigits + 7;
+
+// The mantissa is read eight bytes at a time, the point taken out of the group that
+// holds it; `word` is followed by a byte that cannot continue a number, and by eight
+// readable bytes where it is no longer than longestDecimal.
+[[gnu::always_inline]] inline bool readDecimal(std::string_view word, Decimal& number)
+{
+    if (word.size() > longestDecimal) {
+        return false;
+    }
+    const char* p = word.data();
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    std::uint64_t mantissa = 0;
+    unsigned digits = 0;
+    unsigned fractionDigits = 0;
+    bool pointSeen = false;
+    for (std::size_t count = 8; count == 8 && digits <= mostDecimalDigits;) {
+        std::uint64_t group = loadEightBytes(p);
+        std::size_t point = 8;
+        if (const std::uint64_t points = bytesEqual(group, '.'); points != 0 && !pointSeen) {
+            point = lowestBit(points) / 8;
+            const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
+            // The byte after the group takes the point's place.
+            group = (group & before) | ((group >> 8) & ~before) |
+                    std::uint64_t{static_cast<unsigned char>(p[8])} << 56;
+        }
+        const std::uint64_t values = group - eachByte * '0';
+        const std::uint64_t others = aboveNine(values);
+        count = others != 0 ? lowestBit(others) / 8 : 8;
+        const bool pointInRun = point <= count && point < 8;
+        // The digits are moved up to the last places, after zeros.
+        mantissa = mantissa * powersOfTen[count] +
+                   (count != 0 ? valueOfEightDigits(values << (8 * (8 - count))) : 0);
+        digits += static_cast<unsigned>(count);
+        fractionDigits += static_cast<unsigned>(pointSeen ? count : pointInRun ? count - point : 0);
+        pointSeen = pointSeen || pointInRun;
+        p += count + (pointInRun ? 1 : 0);
+    }
+    if (digits == 0 || digits > mostDecimalDigits) {
+        return false;
+    }
+    int exponent = 0;
+    if ((*p | 0x20) == 'e') {
+        ++p;
+        const bool negativeExponent = *p == '-';
+        p += *p == '-' || *p == '+' ? 1 : 0;
+        const char* const exponentStart = p;
+        for (; isDigit(*p) && p - exponentStart <= 3; ++p) {
+            exponent = exponent * 10 + static_cast<int>(digitValue(*p));
+        }
+        if (p == exponentStart || p - exponentStart > 3) {
+            return false;
+        }
+        exponent = negativeExponent ? -exponent : exponent;
+    }
+    number = {negative, mantissa, exponent - static_cast<int>(fractionDigits)};
+    return p == word.data() + word.size();
 }
 
 // A word after its sign, which the number forms read. An empty word is followed by a
@@ -1955,16 +1999,16 @@ private:
     locale_t previous_{};
 };
 
-// What the fast paths leave: std::from_chars, correctly rounded like strtod, when
+// What the exact reading leaves: std::from_chars, correctly rounded like strtod, when
 // its result is finite and above the smallest normal double, or a zero written as
 // zero: there strtod reports no range error. Everything else, including every
 // failure, is left to std::stod itself; a token that holds a keyword has an empty
-// text, which std::stod refuses as a non-number. Kept out of line, so that the fast
-// paths pay nothing for its frame.
-[[gnu::noinline]] inline double convertSlowly(std::string_view word, bool isPlainDecimal,
+// text, which std::stod refuses as a non-number. Kept out of line, so that the exact
+// reading pays nothing for its frame.
+[[gnu::noinline]] inline double convertSlowly(std::string_view word, bool isDecimal,
                                               bool writtenAsZero)
 {
-    if (isPlainDecimal) {
+    if (isDecimal) {
         double value = 0;
         const auto [parsed, error] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (error == std::errc() && parsed == word.data() + word.size() &&
@@ -1977,9 +2021,9 @@ private:
     return std::stod(copy);
 }
 
-// A normal component as std::stod converts it, bit for bit: the exporters' form, or
-// another plain decimal scaled exactly, or the slow way. `word` is a token's text,
-// followed by a byte that cannot continue a number.
+// A normal component as std::stod converts it, bit for bit. `word` is a token's text,
+// which the Token describes: followed by a byte that cannot continue a number, and a
+// short one by eight readable bytes.
 [[gnu::always_inline]] inline double toDouble(std::string_view word)
 {
     double value = 0;
@@ -1987,12 +2031,12 @@ private:
         convertExporterForm(afterSign, value) || convertShortDecimal(afterSign, value)) {
         return value;
     }
-    PlainDecimal number;
-    const bool isPlainDecimal = doubleOperationsRoundOnce && parsePlainDecimal(word, number);
-    if (isPlainDecimal && scaleExactly(number.negative, number.mantissa, number.exponent, value)) {
+    Decimal number;
+    const bool isDecimal = doubleOperationsRoundOnce && readDecimal(word, number);
+    if (isDecimal && scaleExactly(number.negative, number.mantissa, number.exponent, value)) {
         return value;
     }
-    return convertSlowly(word, isPlainDecimal, number.mantissa == 0);
+    return convertSlowly(word, isDecimal, number.mantissa == 0);
 }
 
 // Strict comparisons on purpose: an equal value, -0 against 0, or a NaN never
@@ -2003,7 +2047,7 @@ inline void foldExtent(double coord, double& smallest, double& largest)
     largest = coord > largest ? coord : largest;
 }
 
-// ---- 8. Messages --------------------------------------------------------------------
+// ---- 9. Messages --------------------------------------------------------------------
 // The failures the scan itself reports: a file that ends before its end line, and a
 // count that would pass its limit.
 
@@ -2031,24 +2075,40 @@ inline void countFacet(std::int32_t& numFacet, const std::string& filename)
     ++numFacet;
 }
 
+// Builds a reader that reads in blocks of `blockSize` bytes; only tests need another
+// size than the default.
+ReadSTL readInBlocks(std::string filename, std::size_t blockSize);
+
 } // namespace readstl::detail
 
-// ---- 9. The reader ------------------------------------------------------------------
+// ---- 10. The reader -----------------------------------------------------------------
 
 class ReadSTL {
 public:
     explicit ReadSTL(std::string filename)
-        : ReadSTL(std::move(filename), readstl::detail::BlockSize{})
+        : ReadSTL(std::move(filename), readstl::detail::BlockSource::defaultBlockSize)
     {
     }
 
-    ReadSTL(std::string filename, readstl::detail::BlockSize blockSize)
+    std::int32_t getNumFacets() const { return numFacet; }
+    double getXmin() const { return Xmin; }
+    double getXmax() const { return Xmax; }
+    double getYmin() const { return Ymin; }
+    double getYmax() const { return Ymax; }
+    double getZmin() const { return Zmin; }
+    double getZmax() const { return Zmax; }
+
+private:
+    friend ReadSTL readstl::detail::readInBlocks(std::string filename, std::size_t blockSize);
+
+    ReadSTL(std::string filename, std::size_t blockSize)
     {
         using namespace readstl::detail;
         InputFile inputfile(filename);
-        BlockSource source(inputfile, filename, blockSize.bytes);
+        BlockSource source(inputfile, filename, blockSize);
         LineWords lineStream(source);
         Token token;
+        UsualFacets usualFacets;
 
         // A line without a further word leaves the token as it was.
         const auto readKeyword = [&] {
@@ -2056,10 +2116,13 @@ public:
                 token.setKeyword(*word);
             }
         };
-        const auto readComponent = [&] {
+        const auto readWhole = [&] {
             if (const auto word = lineStream.nextWord()) {
                 token.setWhole(*word, lineStream.wordsStayUntilNextLine());
             }
+        };
+        const auto readComponent = [&] {
+            readWhole();
             return toDouble(token.text());
         };
         const auto nextLine = [&] {
@@ -2086,17 +2149,15 @@ public:
         readKeyword();
 
         while (true) {
-            // Between facets. Usual facets are read whole, each in one step; the token
-            // takes the last word of the last one.
-            if (auto facet = lineStream.nextUsualFacet()) {
-                std::string_view lastWord;
+            // Between facets. Usual facets are read whole, each in one step, and leave
+            // "endfacet" in the token.
+            if (Normal normal; usualFacets.next(lineStream, normal)) {
                 do {
-                    const auto& [x, y, z] = facet->normal;
+                    const auto& [x, y, z] = normal;
                     foldNormal({toDouble(x), toDouble(y), toDouble(z)});
                     countFacet(numFacet, filename);
-                    lastWord = facet->lastWord;
-                } while ((facet = lineStream.nextUsualFacet()));
-                token.setKeyword(lastWord);
+                } while (usualFacets.next(lineStream, normal));
+                token.set(Keyword::endfacet);
             }
             nextLine();
             readKeyword();
@@ -2107,9 +2168,7 @@ public:
                 continue;
             }
             // "normal", read whole: a facet line of fewer words converts it.
-            if (const auto word = lineStream.nextWord()) {
-                token.setWhole(*word, lineStream.wordsStayUntilNextLine());
-            }
+            readWhole();
             const double x = readComponent();
             const double y = readComponent();
             const double z = readComponent();
@@ -2119,11 +2178,10 @@ public:
                 nextLine();
                 readKeyword();
                 if (token.is(Keyword::outer)) {
-                    // Inside a loop block, which only a line that holds "endloop", and so
-                    // a 'p', can end: the lines before it are passed over at once.
+                    // Inside a loop block: the lines before its first 'p' cannot end it.
                     do {
                         nextLine();
-                        lineStream.skipToLineThatMayHold('p');
+                        lineStream.skipToLineThatMayHold(endloopMark);
                         readKeyword();
                         if (token.is(Keyword::vertex)) {
                             readKeyword();
@@ -2138,15 +2196,6 @@ public:
         inputfile.close();
     }
 
-    std::int32_t getNumFacets() const { return numFacet; }
-    double getXmin() const { return Xmin; }
-    double getXmax() const { return Xmax; }
-    double getYmin() const { return Ymin; }
-    double getYmax() const { return Ymax; }
-    double getZmin() const { return Zmin; }
-    double getZmax() const { return Zmax; }
-
-private:
     std::int32_t numFacet = 0;
     double Xmin = 0.0;
     double Xmax = 0.0;
@@ -2155,3 +2204,10 @@ private:
     double Zmin = 0.0;
     double Zmax = 0.0;
 };
+
+// A reader of the file in blocks of another size than the default, which only tests
+// need.
+inline ReadSTL readstl::detail::readInBlocks(std::string filename, std::size_t blockSize)
+{
+    return ReadSTL(std::move(filename), blockSize);
+}

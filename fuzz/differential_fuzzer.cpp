@@ -209,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          {readstl::detail::BlockSource::defaultBlockSize, smallBlock, facetsBlock}) {
         std::string message;
         const Outcome fast = scan<STLFileError>(
-            [&] { return ReadSTL(filename, readstl::detail::BlockSize{blockSize}); }, &message);
+            [&] { return readstl::detail::readInBlocks(filename, blockSize); }, &message);
         if (!(fast == reference)) {
             std::fprintf(stderr, "block size %zu\n", blockSize);
             print("ReadSTL  ", fast);

@@ -108,7 +108,7 @@ TEST_P(ConversionOnEveryMachine, AgreesWithStrtodBitForBit)
     long differing = 0;
     for (long i = 0; i < count; ++i) {
         const std::string word = GetParam().draw(random);
-        const std::uint64_t fast = bitsOf(readstl::detail::toDouble(word));
+        const std::uint64_t fast = bitsOf(testsupport::readerToDouble(word));
         const std::uint64_t plain = bitsOf(std::strtod(word.c_str(), nullptr));
         if (fast != plain && ++differing <= 5) {
             ADD_FAILURE() << word << " converts to " << std::hex << fast << ", strtod gives "

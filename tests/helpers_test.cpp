@@ -68,7 +68,13 @@ TEST(Words, KeywordsAreRecognisedAcrossBlocksAndOnlyWhole)
         std::vector<Keyword> got;
         while (const auto word = input.lineWords().nextWord(readstl::detail::longestKeyword + 1)) {
             token.setKeyword(*word);
-            got.push_back(token.keyword());
+            got.push_back(Keyword::other);
+            for (const Keyword keyword : {Keyword::facet, Keyword::outer, Keyword::vertex,
+                                          Keyword::endloop, Keyword::endfacet, Keyword::endsolid}) {
+                if (token.is(keyword)) {
+                    got.back() = keyword;
+                }
+            }
         }
         EXPECT_EQ(got, expected) << "block size " << blockSize;
     }

@@ -153,13 +153,14 @@ TEST_P(UsualFacet, IsReadWholeInOneStep)
     facetLine >> normal[0] >> normal[1] >> normal[2];
     // The last facets lie too near the end of the text to be read in one step; from the
     // second on, each is read as one more of the layout before it.
+    detail::UsualFacets usualFacets;
     for (int i = 0; i < facets - 2; ++i) {
-        const auto facet = lineWords.nextUsualFacet();
-        ASSERT_TRUE(facet.has_value()) << "facet " << i;
+        detail::Normal read;
+        ASSERT_TRUE(usualFacets.next(lineWords, read)) << "facet " << i;
         for (std::size_t c = 0; c < normal.size(); ++c) {
-            EXPECT_EQ(facet->normal[c], normal[c]) << "facet " << i << ", component " << c;
+            EXPECT_EQ(read[c], normal[c]) << "facet " << i << ", component " << c;
         }
-        EXPECT_EQ(facet->lastWord, "endfacet");
+        EXPECT_EQ(lineWords.nextWord(), std::nullopt) << "facet " << i << " leaves its last line";
     }
 }
 

@@ -83,10 +83,18 @@ inline Conversion convertedByStod(const std::string& word)
     return conversionBy([](const std::string& w) { return std::stod(w); }, word);
 }
 
-// A std::string's text is followed by a NUL byte, as toDouble needs.
+// The reader's conversion of `word` as the scan hands it over: followed by a NUL byte
+// and by readable bytes, which the conversion may load.
+inline double readerToDouble(std::string_view word)
+{
+    std::string padded(word);
+    padded.append(readstl::detail::Token::shortSlack + 1, '\0');
+    return readstl::detail::toDouble(std::string_view(padded).substr(0, word.size()));
+}
+
 inline Conversion convertedByReader(const std::string& word)
 {
-    return conversionBy([](const std::string& w) { return readstl::detail::toDouble(w); }, word);
+    return conversionBy([](const std::string& w) { return readerToDouble(w); }, word);
 }
 
 // ---- Files and lines ----------------------------------------------------------------
@@ -220,7 +228,7 @@ inline std::string outcomeOf(const std::string& path,
                              std::size_t blockSize = readstl::detail::BlockSource::defaultBlockSize)
 {
     try {
-        const ReadSTL stl(path, readstl::detail::BlockSize{blockSize});
+        const ReadSTL stl = readstl::detail::readInBlocks(path, blockSize);
         std::string outcome = std::to_string(stl.getNumFacets());
         for (const double extent : {stl.getXmin(), stl.getXmax(), stl.getYmin(), stl.getYmax(),
                                     stl.getZmin(), stl.getZmax()}) {
@@ -237,7 +245,7 @@ inline std::string messageOf(const std::string& path,
                              std::size_t blockSize = readstl::detail::BlockSource::defaultBlockSize)
 {
     try {
-        const ReadSTL stl(path, readstl::detail::BlockSize{blockSize});
+        static_cast<void>(readstl::detail::readInBlocks(path, blockSize));
     } catch (const STLFileError& error) {
         return error.what();
     }
