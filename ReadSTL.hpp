@@ -162,11 +162,11 @@ inline constexpr std::array<ByteClass, 256> byteClasses = [] {
 constexpr ByteClass classOf(char c) { return byteClasses[static_cast<unsigned char>(c)]; }
 
 // ---- 2. Machine primitives ----------------------------------------------------------
-// Every machine gives the same three primitives over the 64 bytes at a pointer: as a
-// mask of one bit a byte, the first byte's the lowest, the bytes equal to a value and
-// the bytes within a range; and whether any byte equals a value. SSE2 on x86-64 and
-// NEON on aarch64 are chosen when compiling, portable code elsewhere; the default build
-// needs no -march. The masks and searches after them are written once, over the three.
+// Every machine gives the same two primitives over the 64 bytes at a pointer, each a
+// mask of one bit a byte, the first byte's the lowest: the bytes equal to a value, and
+// the bytes within a range. SSE2 on x86-64 and NEON on little-endian AArch64 are chosen
+// when compiling, portable code elsewhere; the default build needs no -march. The
+// searches after them are written once, over the two.
 // The SIMD ones are always inlined: each is a few instructions, a call costs as much,
 // and whether the compiler inlines them by itself changes with the hardening flags.
 
@@ -185,8 +185,6 @@ inline std::uint64_t equalMask(const char* p, char value)
     }
     return mask;
 }
-
-inline bool anyEqual(const char* p, char value) { return equalMask(p, value) != 0; }
 
 // The bytes from `low` to `high`, compared without sign.
 inline std::uint64_t inRangeMask(const char* p, char low, char high)
@@ -240,18 +238,6 @@ inline std::uint64_t maskOf(const Bytes& marked)
     return maskOf(bytes);
 }
 
-// One test for the 64 bytes, as a search mostly finds nothing in them.
-[[gnu::always_inline]] inline bool anyEqual(const char* p, char value)
-{
-    const Bytes bytes = load(p);
-    const __m128i wanted = _mm_set1_epi8(value);
-    const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes.groups[0], wanted),
-                                                    _mm_cmpeq_epi8(bytes.groups[1], wanted)),
-                                       _mm_or_si128(_mm_cmpeq_epi8(bytes.groups[2], wanted),
-                                                    _mm_cmpeq_epi8(bytes.groups[3], wanted)));
-    return _mm_movemask_epi8(found) != 0;
-}
-
 [[gnu::always_inline]] inline std::uint64_t inRangeMask(const char* p, char low, char high)
 {
     Bytes bytes = load(p);
@@ -301,16 +287,6 @@ inline std::uint64_t maskOf(const Bytes& marked)
     return maskOf(bytes);
 }
 
-[[gnu::always_inline]] inline bool anyEqual(const char* p, char value)
-{
-    const Bytes bytes = load(p);
-    const uint8x16_t wanted = vdupq_n_u8(static_cast<std::uint8_t>(value));
-    const uint8x16_t found =
-        vorrq_u8(vorrq_u8(vceqq_u8(bytes[0], wanted), vceqq_u8(bytes[1], wanted)),
-                 vorrq_u8(vceqq_u8(bytes[2], wanted), vceqq_u8(bytes[3], wanted)));
-    return vmaxvq_u8(found) != 0;
-}
-
 [[gnu::always_inline]] inline std::uint64_t inRangeMask(const char* p, char low, char high)
 {
     Bytes bytes = load(p);
@@ -333,7 +309,6 @@ namespace machine = portable;
 #undef READSTL_SSE2
 #undef READSTL_NEON
 
-using machine::anyEqual;
 using machine::equalMask;
 using machine::inRangeMask;
 
@@ -353,18 +328,6 @@ inline const char* findByte(const char* p, const char* end, char value)
     for (; p < end; p += 64) {
         if (const std::uint64_t found = equalMask(p, value); found != 0) {
             return std::min(p + lowestBit(found), end);
-        }
-    }
-    return end;
-}
-
-// The same, for a byte that mostly lies many times 64 bytes away: each 64 bytes are
-// tested at once, and only those that hold it are searched.
-[[gnu::always_inline]] inline const char* findFarByte(const char* p, const char* end, char value)
-{
-    for (; p < end; p += 64) {
-        if (anyEqual(p, value)) {
-            return std::min(p + lowestBit(equalMask(p, value)), end);
         }
     }
     return end;
@@ -1161,7 +1124,7 @@ public:
     [[gnu::always_inline]] void skipToLineThatMayHold(char byte)
     {
         while (true) {
-            if (const char* const found = findFarByte(pos_, end_, byte); found != end_) {
+            if (const char* const found = findByte(pos_, end_, byte); found != end_) {
                 const char* const lastLineFeed = findLastByte(pos_, found, '\n');
                 pos_ = lastLineFeed != nullptr ? lastLineFeed + 1 : pos_;
                 return;
@@ -1446,8 +1409,10 @@ private:
 // ---- 7. The usual facet -------------------------------------------------------------
 // A facet as exporters write it, recognised and read whole in one step.
 
-// Up to 32 bytes of text, kept as four groups of eight, and whether the same bytes
-// stand at a place: four loads and compares, whatever their number.
+// Up to 32 bytes of text, kept as two vectors of sixteen with the mask of the bytes
+// that count, and whether the same bytes stand at a place: two loads and compares,
+// whatever their number. The compiler's vectors lower to the machine's own or to
+// integers.
 class KnownBytes {
 public:
     static constexpr std::size_t capacity = 32;
@@ -1458,35 +1423,39 @@ public:
     {
         size_ = static_cast<std::size_t>(end - begin);
         const bool kept = size_ <= capacity;
-        unkept_ = kept ? 0 : 1;
         std::array<char, capacity> text{};
+        std::array<char, capacity> wanted{};
         std::memcpy(text.data(), begin, kept ? size_ : 0);
-        for (std::size_t i = 0; i < groups; ++i) {
-            groups_[i] = loadEightBytes(text.data() + 8 * i);
-            const std::size_t count = std::min(std::max(size_, 8 * i) - 8 * i, std::size_t{8});
-            wanted_[i] = count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+        std::memset(wanted.data(), -1, kept ? size_ : 0);
+        for (std::size_t i = 0; i < halves; ++i) {
+            std::memcpy(&bytes_[i], text.data() + 16 * i, 16);
+            std::memcpy(&wanted_[i], wanted.data() + 16 * i, 16);
         }
         return kept;
     }
 
     std::size_t size() const { return size_; }
 
-    // Reads the 32 bytes at `p`, whatever the size; false while none are kept.
+    // Reads the 32 bytes at `p`, whatever the size.
     bool standAt(const char* p) const
     {
-        std::uint64_t differences = unkept_;
-        for (std::size_t i = 0; i < groups; ++i) {
-            differences |= (loadEightBytes(p + 8 * i) ^ groups_[i]) & wanted_[i];
-        }
-        return differences == 0;
+        Half first;
+        Half second;
+        std::memcpy(&first, p, 16);
+        std::memcpy(&second, p + 16, 16);
+        const Half differences =
+            ((first ^ bytes_[0]) & wanted_[0]) | ((second ^ bytes_[1]) & wanted_[1]);
+        std::array<std::uint64_t, 2> words{};
+        std::memcpy(words.data(), &differences, 16);
+        return (words[0] | words[1]) == 0;
     }
 
 private:
-    static constexpr std::size_t groups = capacity / 8;
-    std::array<std::uint64_t, groups> groups_{};
-    std::array<std::uint64_t, groups> wanted_{};
+    using Half = unsigned char __attribute__((vector_size(16)));
+    static constexpr std::size_t halves = capacity / 16;
+    std::array<Half, halves> bytes_{};
+    std::array<Half, halves> wanted_{};
     std::size_t size_ = 0;
-    std::uint64_t unkept_ = 1; // differs from every text while none is kept
 };
 
 using Normal = std::array<std::string_view, 3>;
@@ -1511,10 +1480,10 @@ public:
     {
         const char* const start = lines.cursor();
         const char* const end = lines.linesEnd();
-        if (head_.standAt(start)) {
+        if (known_ && head_.standAt(start)) {
             const char* const afterZ = splitComponents(start + head_.size(), normal);
             if (afterZ != nullptr && middle_.standAt(afterZ)) {
-                const char* const mark = findFarByte(afterZ + middle_.size(), end, endloopMark);
+                const char* const mark = findByte(afterZ + middle_.size(), end, endloopMark);
                 const char* const tail = mark - tailMark_;
                 if (tail_.standAt(tail) && tail + tail_.size() <= end) {
                     lines.passTo(tail + tail_.size() - 1);
@@ -1557,15 +1526,14 @@ private:
         if (loopLines == nullptr) {
             return {};
         }
-        const char* const mark = findFarByte(loopLines, end, endloopMark);
+        const char* const mark = findByte(loopLines, end, endloopMark);
         const char* tail = nullptr;
         const char* const after = afterEndfacet(loopLines, mark, end, tail);
         if (after == nullptr || after > end) {
             return {};
         }
-        head_.take(start, x);
-        middle_.take(afterZ, loopLines);
-        tailMark_ = tail_.take(tail, after) ? static_cast<std::size_t>(mark - tail) : 0;
+        known_ = head_.take(start, x) && middle_.take(afterZ, loopLines) && tail_.take(tail, after);
+        tailMark_ = static_cast<std::size_t>(mark - tail);
         return {x, after};
     }
 
@@ -1682,7 +1650,8 @@ private:
     KnownBytes head_;
     KnownBytes middle_;
     KnownBytes tail_;
-    std::size_t tailMark_ = 0; // where the 'p' of "endloop" stands in the kept tail
+    std::size_t tailMark_ = 0; // where the 'p' of "endloop" stands in the tail
+    bool known_ = false;       // all three pieces are kept
 };
 
 // ---- 8. Numbers ---------------------------------------------------------------------
@@ -1776,10 +1745,26 @@ struct Decimal {
 inline constexpr unsigned mostDecimalDigits = 19;
 inline constexpr std::size_t longestDecimal = mostDecimalDigits + 7;
 
-// The mantissa is read eight bytes at a time, the point taken out of the group that
-// holds it; `word` is followed by a byte that cannot continue a number, and by eight
-// readable bytes where it is no longer than longestDecimal.
-[[gnu::always_inline]] inline bool readDecimal(std::string_view word, Decimal& number)
+// The digits at `p`, up to eight, read as one group: how many, and their value. The
+// eight bytes at `p` are readable.
+struct Digits {
+    unsigned count;
+    std::uint64_t value;
+};
+
+[[gnu::always_inline]] inline Digits digitsAt(const char* p)
+{
+    const std::uint64_t values = loadEightBytes(p) - eachByte * '0';
+    const std::uint64_t others = aboveNine(values);
+    const auto count = static_cast<unsigned>(others != 0 ? lowestBit(others) / 8 : 8);
+    // The digits are moved up to the last places, after zeros.
+    return {count, count != 0 ? valueOfEightDigits(values << (8 * (8 - count))) : 0};
+}
+
+// `word` is followed by a byte that cannot continue a number, and by eight readable
+// bytes where it is no longer than longestDecimal; the digits are read eight at a
+// time, and no further than the first mostDecimalDigits and a group.
+inline bool readDecimal(std::string_view word, Decimal& number)
 {
     if (word.size() > longestDecimal) {
         return false;
@@ -1789,29 +1774,19 @@ inline constexpr std::size_t longestDecimal = mostDecimalDigits + 7;
     p += negative ? 1 : 0;
     std::uint64_t mantissa = 0;
     unsigned digits = 0;
-    unsigned fractionDigits = 0;
-    bool pointSeen = false;
-    for (std::size_t count = 8; count == 8 && digits <= mostDecimalDigits;) {
-        std::uint64_t group = loadEightBytes(p);
-        std::size_t point = 8;
-        if (const std::uint64_t points = bytesEqual(group, '.'); points != 0 && !pointSeen) {
-            point = lowestBit(points) / 8;
-            const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
-            // The byte after the group takes the point's place.
-            group = (group & before) | ((group >> 8) & ~before) |
-                    std::uint64_t{static_cast<unsigned char>(p[8])} << 56;
+    const auto readDigits = [&] {
+        for (Digits group{8, 0}; group.count == 8 && digits <= mostDecimalDigits;) {
+            group = digitsAt(p);
+            mantissa = mantissa * powersOfTen[group.count] + group.value;
+            p += group.count;
+            digits += group.count;
         }
-        const std::uint64_t values = group - eachByte * '0';
-        const std::uint64_t others = aboveNine(values);
-        count = others != 0 ? lowestBit(others) / 8 : 8;
-        const bool pointInRun = point <= count && point < 8;
-        // The digits are moved up to the last places, after zeros.
-        mantissa = mantissa * powersOfTen[count] +
-                   (count != 0 ? valueOfEightDigits(values << (8 * (8 - count))) : 0);
-        digits += static_cast<unsigned>(count);
-        fractionDigits += static_cast<unsigned>(pointSeen ? count : pointInRun ? count - point : 0);
-        pointSeen = pointSeen || pointInRun;
-        p += count + (pointInRun ? 1 : 0);
+    };
+    readDigits();
+    const unsigned integerDigits = digits;
+    if (*p == '.') {
+        ++p;
+        readDigits();
     }
     if (digits == 0 || digits > mostDecimalDigits) {
         return false;
@@ -1821,16 +1796,15 @@ inline constexpr std::size_t longestDecimal = mostDecimalDigits + 7;
         ++p;
         const bool negativeExponent = *p == '-';
         p += *p == '-' || *p == '+' ? 1 : 0;
-        const char* const exponentStart = p;
-        for (; isDigit(*p) && p - exponentStart <= 3; ++p) {
-            exponent = exponent * 10 + static_cast<int>(digitValue(*p));
-        }
-        if (p == exponentStart || p - exponentStart > 3) {
+        const Digits written = digitsAt(p);
+        if (written.count == 0 || written.count > 3) {
             return false;
         }
+        p += written.count;
+        exponent = static_cast<int>(written.value);
         exponent = negativeExponent ? -exponent : exponent;
     }
-    number = {negative, mantissa, exponent - static_cast<int>(fractionDigits)};
+    number = {negative, mantissa, exponent - static_cast<int>(digits - integerDigits)};
     return p == word.data() + word.size();
 }
 

@@ -88,8 +88,6 @@ TEST(MachinePrimitives, AgreeWithPortableCodeAndWithTheBytes)
             const std::uint64_t expected = expectedEqual(p, value);
             ASSERT_EQ(detail::portable::equalMask(p, value), expected);
             ASSERT_EQ(detail::equalMask(p, value), expected);
-            ASSERT_EQ(detail::portable::anyEqual(p, value), expected != 0);
-            ASSERT_EQ(detail::anyEqual(p, value), expected != 0);
         }
         for (const auto& [low, high] : ranges) {
             const std::uint64_t expected = expectedInRange(p, low, high);
