@@ -1374,30 +1374,9 @@ private:
 
     void keepShort(std::string_view word)
     {
-        copyShortWord(shortWord_.data(), word);
+        std::memcpy(shortWord_.data(), word.data(), word.size());
         shortWord_[word.size()] = '\0';
         text_ = std::string_view(shortWord_.data(), word.size());
-    }
-
-    // Two overlapping copies of a fixed size, which compile to a few moves.
-    static void copyShortWord(char* to, std::string_view word)
-    {
-        const char* const from = word.data();
-        const std::size_t size = word.size();
-        if (size >= 16) {
-            std::memcpy(to, from, 16);
-            std::memcpy(to + size - 16, from + size - 16, 16);
-        } else if (size >= 8) {
-            std::memcpy(to, from, 8);
-            std::memcpy(to + size - 8, from + size - 8, 8);
-        } else if (size >= 4) {
-            std::memcpy(to, from, 4);
-            std::memcpy(to + size - 4, from + size - 4, 4);
-        } else {
-            for (std::size_t i = 0; i < size; ++i) {
-                to[i] = from[i];
-            }
-        }
     }
 
     Keyword keyword_ = Keyword::other;
@@ -1513,44 +1492,53 @@ private:
     // The facet from `start` on proved line by line, and its pieces kept.
     [[gnu::noinline]] Proof prove(const char* start, const char* end)
     {
-        const char* const x = firstComponent(start, end);
-        if (x == nullptr) {
+        // The rest of the cursor's line; "facet", a word, and the components.
+        const char* const facet = afterFirstWordOfNextLine(start, end, Keyword::facet);
+        if (facet == nullptr) {
             return {};
         }
+        const char* const x = skipBlanks(wordEnd(skipBlanks(facet)));
         Normal normal;
         const char* const afterZ = splitComponents(x, normal);
-        if (afterZ == nullptr) {
+        if (afterZ == nullptr || classOf(*afterZ) == ByteClass::word) {
             return {};
         }
-        const char* const loopLines = lineAfterOuter(afterZ, end);
-        if (loopLines == nullptr) {
+        // The rest of the facet line; "outer", and the loop lines up to their first 'p'.
+        const char* const outer = afterFirstWordOfNextLine(afterZ, end, Keyword::outer);
+        const char* const outerLineFeed = outer != nullptr ? findLineFeed(outer, end) : end;
+        if (outerLineFeed == end) {
             return {};
         }
+        const char* const loopLines = outerLineFeed + 1;
         const char* const mark = findByte(loopLines, end, endloopMark);
-        const char* tail = nullptr;
-        const char* const after = afterEndfacet(loopLines, mark, end, tail);
-        if (after == nullptr || after > end) {
+        // That 'p' is of "endloop", the first word of its line; then "endfacet".
+        const char* const endloop = mark - markInEndloop;
+        const char* const tail = findLastByte(loopLines - 1, mark, '\n');
+        if (mark == end || skipBlanks(tail + 1) != endloop ||
+            keywordOf(between(endloop, wordEnd(endloop))) != Keyword::endloop) {
             return {};
         }
+        const char* const endfacet = afterFirstWordOfNextLine(endloop, end, Keyword::endfacet);
+        if (endfacet == nullptr || endfacet + 1 > end) {
+            return {};
+        }
+        const char* const after = endfacet + 1;
         known_ = head_.take(start, x) && middle_.take(afterZ, loopLines) && tail_.take(tail, after);
         tailMark_ = static_cast<std::size_t>(mark - tail);
         return {x, after};
     }
 
-    // The rest of the cursor's line, then a line whose first word is "facet": where
-    // its third word starts, or nullptr.
-    static const char* firstComponent(const char* start, const char* end)
+    // Past the rest of the line at `p`, the end of the next line's first word when it is
+    // `keyword`, or nullptr; the line feed before that line lies before `end`.
+    static const char* afterFirstWordOfNextLine(const char* p, const char* end, Keyword keyword)
     {
-        const char* const lineFeed = findLineFeed(start, end);
+        const char* const lineFeed = findLineFeed(p, end);
         if (lineFeed == end) {
             return nullptr;
         }
-        const char* const facet = skipBlanks(lineFeed + 1);
-        const char* const facetEnd = wordEnd(facet);
-        if (keywordOf(between(facet, facetEnd)) != Keyword::facet) {
-            return nullptr;
-        }
-        return skipBlanks(wordEnd(skipBlanks(facetEnd)));
+        const char* const word = skipBlanks(lineFeed + 1);
+        const char* const wordStop = wordEnd(word);
+        return keywordOf(between(word, wordStop)) == keyword ? wordStop : nullptr;
     }
 
     // The three components from `x`, each followed by blanks on the same line, all
@@ -1597,54 +1585,6 @@ private:
             }
         }
         return true;
-    }
-
-    // From the byte after the last component: the rest of the facet line, then a line
-    // whose first word is "outer"; the start of the line after it, or nullptr.
-    static const char* lineAfterOuter(const char* afterZ, const char* end)
-    {
-        if (classOf(*afterZ) == ByteClass::word) {
-            return nullptr;
-        }
-        const char* const lineFeed = findLineFeed(afterZ, end);
-        if (lineFeed == end) {
-            return nullptr;
-        }
-        const char* const outer = skipBlanks(lineFeed + 1);
-        const char* const outerEnd = wordEnd(outer);
-        if (keywordOf(between(outer, outerEnd)) != Keyword::outer) {
-            return nullptr;
-        }
-        const char* const outerLineFeed = findLineFeed(outerEnd, end);
-        return outerLineFeed == end ? nullptr : outerLineFeed + 1;
-    }
-
-    // From the loop lines and their first 'p': that 'p' is the one of "endloop", the
-    // first word of its line, and the next line's first word is "endfacet". The byte
-    // after "endfacet", with `tail` set to the line feed before "endloop"; or nullptr.
-    static const char* afterEndfacet(const char* loopLines, const char* mark, const char* end,
-                                     const char*& tail)
-    {
-        if (mark == end) {
-            return nullptr;
-        }
-        // The line feed before the loop lines is the last one at the latest.
-        tail = findLastByte(loopLines - 1, mark, '\n');
-        const char* const endloop = mark - markInEndloop;
-        if (skipBlanks(tail + 1) != endloop ||
-            keywordOf(between(endloop, wordEnd(endloop))) != Keyword::endloop) {
-            return nullptr;
-        }
-        const char* const lineFeed = findLineFeed(endloop, end);
-        if (lineFeed == end) {
-            return nullptr;
-        }
-        const char* const endfacet = skipBlanks(lineFeed + 1);
-        const char* const endfacetEnd = wordEnd(endfacet);
-        if (keywordOf(between(endfacet, endfacetEnd)) != Keyword::endfacet) {
-            return nullptr;
-        }
-        return endfacetEnd + 1;
     }
 
     KnownBytes head_;
@@ -1698,8 +1638,7 @@ inline double withSign(double magnitude, bool negative)
 
 inline bool isExactPowerOfTen(int exponent)
 {
-    return doubleOperationsRoundOnce && exponent >= -largestExactPowerOfTen &&
-           exponent <= largestExactPowerOfTen;
+    return exponent >= -largestExactPowerOfTen && exponent <= largestExactPowerOfTen;
 }
 
 // The same, or false where the mantissa or the power is not an exact double.
@@ -1878,8 +1817,7 @@ struct UnsignedPart {
     constexpr std::size_t mostDigits = 6;
     const std::size_t digitCount = word.size - 2;
     const std::uint64_t group = loadEightBytes(word.p);
-    if (!doubleOperationsRoundOnce || digitCount - 1 >= mostDigits ||
-        (group & 0xFFFF) != ('0' | '.' << 8)) {
+    if (digitCount - 1 >= mostDigits || (group & 0xFFFF) != ('0' | '.' << 8)) {
         return false;
     }
     // The two bytes before the digits go first, so that no difference carries from them.
@@ -1898,7 +1836,7 @@ struct UnsignedPart {
 // last digit, zeros before the first, and the point taken out.
 [[gnu::always_inline]] inline bool convertShortDecimal(const UnsignedPart& word, double& value)
 {
-    if (!doubleOperationsRoundOnce || word.size - 1 >= 8) {
+    if (word.size - 1 >= 8) {
         return false;
     }
     // A normal along an axis is mostly written with one digit.
@@ -2000,17 +1938,23 @@ private:
 // short one by eight readable bytes.
 [[gnu::always_inline]] inline double toDouble(std::string_view word)
 {
-    double value = 0;
-    if (const UnsignedPart afterSign(word);
-        convertExporterForm(afterSign, value) || convertShortDecimal(afterSign, value)) {
-        return value;
+    // Where double arithmetic is wider than a double, one operation may round twice:
+    // every word goes the slow way.
+    if constexpr (doubleOperationsRoundOnce) {
+        double value = 0;
+        if (const UnsignedPart afterSign(word);
+            convertExporterForm(afterSign, value) || convertShortDecimal(afterSign, value)) {
+            return value;
+        }
+        Decimal number;
+        const bool isDecimal = readDecimal(word, number);
+        if (isDecimal && scaleExactly(number.negative, number.mantissa, number.exponent, value)) {
+            return value;
+        }
+        return convertSlowly(word, isDecimal, number.mantissa == 0);
+    } else {
+        return convertSlowly(word, false, false);
     }
-    Decimal number;
-    const bool isDecimal = doubleOperationsRoundOnce && readDecimal(word, number);
-    if (isDecimal && scaleExactly(number.negative, number.mantissa, number.exponent, value)) {
-        return value;
-    }
-    return convertSlowly(word, isDecimal, number.mantissa == 0);
 }
 
 // Strict comparisons on purpose: an equal value, -0 against 0, or a NaN never
