@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,7 +63,18 @@ Converted nanWithBits(std::uint64_t bits)
 const Converted invalid{{Conversion::Kind::invalidArgument, 0}, callersErrno};
 const Converted outOfRange{{Conversion::Kind::outOfRange, 0}, ERANGE};
 
-constexpr std::uint64_t defaultNan = 0x7ff8000000000000;
+// What strtod gives for "nan": the machine's quiet NaN, whose quiet bit is set on most
+// machines but clear under MIPS's legacy NaN encoding, which sets the rest of the fraction.
+const std::uint64_t defaultNan = bitsOf(std::numeric_limits<double>::quiet_NaN());
+constexpr std::uint64_t signBit = std::uint64_t{1} << 63;
+
+// strtod's NaN of a payload: the payload's low bits fill the fraction below the quiet bit,
+// which stays as in the default NaN.
+std::uint64_t nanOfPayload(std::uint64_t payload)
+{
+    constexpr std::uint64_t belowQuietBit = (std::uint64_t{1} << 51) - 1;
+    return (defaultNan & ~belowQuietBit) | (payload & belowQuietBit);
+}
 
 // Pieces of these sizes, in turn, and a few seeded random cuts.
 std::vector<std::vector<std::size_t>> cutsOf(std::size_t length)
@@ -124,21 +137,35 @@ std::string number(std::size_t count) { return std::to_string(count); }
 const std::string zeros = run(n, '0');
 const std::string nines = run(n, '9');
 
-// The exact decimal form of `x`, its digits apart from its exponent, so that digits
-// can be added after the last one. A long double holds exactly the points halfway
-// between two neighbouring doubles.
+// The exact decimal form of mantissa * 2^exponent, its digits ("d.ddd") apart from its
+// exponent, so that digits can be added after the last one. Worked out digit by digit: the
+// points halfway between two neighbouring doubles are exact in no floating type that every
+// machine has (long double is double on 32-bit Arm and MIPS, and a pair of doubles on POWER).
 struct Exact {
     std::string digits;
     std::string exponent;
 };
 
-Exact exactly(long double x)
+Exact exactly(std::uint64_t mantissa, int exponent)
 {
-    std::vector<char> text(1200);
-    std::snprintf(text.data(), text.size(), "%.1100Le", x);
-    const std::string all = text.data();
-    const std::size_t e = all.find('e');
-    return {all.substr(0, all.find_last_not_of('0', e - 1) + 1), all.substr(e)};
+    // mantissa * 2^exponent, or mantissa * 5^-exponent to be put back by a power of ten.
+    std::string digits = std::to_string(mantissa);
+    const int factor = exponent > 0 ? 2 : 5;
+    for (int times = std::abs(exponent); times > 0; --times) {
+        int carry = 0;
+        for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+            const int product = (*digit - '0') * factor + carry;
+            *digit = static_cast<char>('0' + product % 10);
+            carry = product / 10;
+        }
+        if (carry > 0) {
+            digits.insert(digits.begin(), static_cast<char>('0' + carry));
+        }
+    }
+    const int powerOfTen = static_cast<int>(digits.size()) - 1 + std::min(exponent, 0);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    digits.insert(1, ".");
+    return {digits, "e" + std::to_string(powerOfTen)};
 }
 
 struct WordCase {
@@ -151,15 +178,15 @@ void PrintTo(const WordCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<WordCase> decimalCases()
 {
-    constexpr long double halfUlpAtOne = 0x1p-53L;
-    const Exact halfwayAfterOne = exactly(1.0L + halfUlpAtOne);
-    const Exact smallestSubnormal = exactly(0x1p-1074L);
+    constexpr std::uint64_t ulpsInOne = std::uint64_t{1} << 53;
+    const Exact halfwayAfterOne = exactly(ulpsInOne + 1, -53);
+    const Exact smallestSubnormal = exactly(1, -1074);
     // Below this point a value is tiny after rounding, which strtod reports. At the
     // point itself it depends on the machine: x86-64 detects tininess after rounding,
     // aarch64 before, so the exact value written short tells what to expect.
-    const Exact becomesNormal = exactly(0x1p-1022L - 0x1p-1076L);
+    const Exact becomesNormal = exactly((std::uint64_t{1} << 54) - 1, -1076);
     const Converted asWrittenShort = stodOf(becomesNormal.digits + becomesNormal.exponent);
-    const Exact overflowsFrom = exactly(0x1p1024L - 0x1p970L);
+    const Exact overflowsFrom = exactly((std::uint64_t{1} << 54) - 1, 970);
     std::string belowBecomesNormal = becomesNormal.digits;
     belowBecomesNormal.back() = static_cast<char>(belowBecomesNormal.back() - 1);
     std::string belowOverflow = overflowsFrom.digits;
@@ -244,25 +271,25 @@ std::vector<WordCase> namedCases()
         {"InfinitySpelledOut", "-INFINITY" + run(n, 'y'), value(-HUGE_VAL)},
         {"InfinityRepeated", "InFiNiTy" + run(n, 'i'), value(HUGE_VAL)},
         {"NanThenJunk", "nan" + run(n, 'x'), nanWithBits(defaultNan)},
-        {"NanPayloadAfterZeros", "-NaN(" + zeros + "1)", nanWithBits(0xfff8000000000001)},
+        {"NanPayloadAfterZeros", "-NaN(" + zeros + "1)", nanWithBits(signBit | nanOfPayload(1))},
         {"NanPayloadOverflows", "nan(" + nines + ")", outOfRange},
         {"NanPayloadOverflowsBeforeLetters", "nan(" + nines + "abc)", outOfRange},
         {"NanSequenceNotClosed", "nan(" + nines, nanWithBits(defaultNan)},
         {"NanSequenceEndsAtABlank", "nan(" + nines + " )", nanWithBits(defaultNan)},
         {"NanZeros", "nan(" + zeros + ")", nanWithBits(defaultNan)},
         {"NanLargestPayloadThenJunk", "nan(18446744073709551615)" + nines,
-         nanWithBits(0x7fffffffffffffff)},
+         nanWithBits(nanOfPayload(0xffffffffffffffff))},
         {"NanPayloadJustOverflowsThenJunk", "nan(18446744073709551616)" + nines, outOfRange},
         {"NanLargestHexPayload", "nan(0x" + zeros + "ffffffffffffffff)",
-         nanWithBits(0x7fffffffffffffff)},
+         nanWithBits(nanOfPayload(0xffffffffffffffff))},
         {"NanHexPayloadJustOverflows", "nan(0x" + zeros + "10000000000000000)", outOfRange},
         {"NanLeadingZeroMakesOctal", "nan(" + zeros + "18446744073709551615)",
          nanWithBits(defaultNan)},
-        {"NanHexPayload", "nan(0x" + zeros + "ff)", nanWithBits(0x7ff80000000000ff)},
+        {"NanHexPayload", "nan(0x" + zeros + "ff)", nanWithBits(nanOfPayload(0xff))},
         {"NanHexPayloadOverflows", "nan(0X" + run(n, 'f') + ")", outOfRange},
         {"NanOctalPayloadOverflows", "nan(0" + run(n, '7') + ")", outOfRange},
         {"NanOctalStopsAtEight", "nan(0" + run(n, '7') + "8)", outOfRange},
-        {"NanOctalPayload", "nan(0" + zeros + "17)", nanWithBits(0x7ff800000000000f)},
+        {"NanOctalPayload", "nan(0" + zeros + "17)", nanWithBits(nanOfPayload(017))},
         {"NanPrefixAfterOctalZeros", "nan(" + zeros + "x5)", nanWithBits(defaultNan)},
         {"NanPayloadThenLetters", "nan(12" + run(n, 'z') + ")", nanWithBits(defaultNan)},
         {"NanHexPayloadThenLetter", "nan(0x" + zeros + "1g)", nanWithBits(defaultNan)},
