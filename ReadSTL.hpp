@@ -23,7 +23,8 @@
 // 128 KiB at a time, asking the system for the next megabytes ahead of the scan once
 // its cache lacks a block; a pipe or a terminal as its data arrives, never ahead. Once
 // a read has found the end, nothing more is read. Memory stays flat whatever the file
-// holds: one buffer, and at most 4 KiB of any word.
+// holds: one buffer, and at most 4 KiB of any word; only the message of a regular file
+// that ends early reads it again, in a second buffer, to count its lines.
 //
 // Numbers are read as strtod reads them in the classic "C" locale, whatever locale
 // the program has set, and the result is strtod's to the last bit.
@@ -33,11 +34,12 @@
 //   2. Machine primitives: 64 bytes compared at once, and the searches over them
 //   3. The file and its blocks
 //   4. Long words: a bounded stand-in for a word of any length
-//   5. Lines and words, and the usual facet read whole
+//   5. Lines and words
 //   6. The token: keywords and the current word
-//   7. Numbers: conversion and folding
-//   8. Messages: the failures the scan itself reports
-//   9. The reader: class ReadSTL
+//   7. The usual facet: recognised and read whole in one step
+//   8. Numbers: conversion and folding
+//   9. Messages: the failures the scan itself reports
+//  10. The reader: class ReadSTL
 #pragma once
 
 #include <algorithm>
@@ -744,6 +746,23 @@ private:
 //   if letters follow it;
 // - nothing, when strtod cannot begin a number there, so that std::stod fails.
 // The rest of the word, which strtod leaves unread, is dropped.
+//
+// How far strtod has read (Part), and what each next byte does:
+//   blanks        white space before the number; a sign, or the number begins
+//   sign          after "+" or "-"; the number begins
+//   name          within "inf" or "nan", letter by letter in any case
+//   afterNan      after "nan"; "(" begins its sequence
+//   sequence      within "nan(...)", up to ")"
+//   point         a point with no digit before it; a digit must follow
+//   zero          a first digit 0; "x" makes the number hexadecimal
+//   hexPrefix     "0x"; a hexadecimal digit or a point must follow
+//   hexPoint      "0x."; a hexadecimal digit must follow
+//   integer       the digits before the point; a point, a digit or the exponent's mark
+//   fraction      the digits after it; a digit or the exponent's mark
+//   exponentMark  "e", or "p" after a hexadecimal number; a sign or a digit
+//   exponentSign  the exponent's sign; a digit must follow
+//   exponent      its digits
+//   done          strtod reads no further
 class BoundedWord {
 public:
     static constexpr std::size_t bound = 4096;
@@ -775,21 +794,21 @@ public:
 
 private:
     enum class Part : unsigned char {
-        blanks,       // white space before the number
-        sign,         // after the sign
-        name,         // within "inf" or "nan"
-        afterNan,     // "(" may follow
-        sequence,     // within "nan(...)"
-        point,        // a point with no digit before it
-        zero,         // a first digit 0, which "x" may follow
-        hexPrefix,    // "0x"
-        hexPoint,     // "0x."
-        integer,      // the digits before the point
-        fraction,     // the digits after it
-        exponentMark, // "e", or "p" after a hexadecimal number
-        exponentSign, // its sign
-        exponent,     // its digits
-        done,         // strtod reads no further
+        blanks,
+        sign,
+        name,
+        afterNan,
+        sequence,
+        point,
+        zero,
+        hexPrefix,
+        hexPoint,
+        integer,
+        fraction,
+        exponentMark,
+        exponentSign,
+        exponent,
+        done,
     };
 
     // How far strtoull has read the sequence of "nan(...)".
@@ -1247,7 +1266,7 @@ private:
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
     const char* textEnd_ = nullptr;
-    bool linesEndInBuffer_ = false; // the current line ends before textEnd_, or the file has
+    bool linesEndInBuffer_ = false; // the text holds a line feed, or the file has ended
     std::string spill_;
     BoundedWord longWord_;
     bool hasLine_ = false;
@@ -1762,9 +1781,9 @@ struct UnsignedPart {
     std::size_t size;
 };
 
-// The form exporters write with printf's %e, after its sign, with `exponentDigits`
-// (2 or 3) exponent digits:
-//   digit "." 6 digits ("e" | "E") ("+" | "-") exponent digits
+// The form exporters write with printf's %e, after its sign, with two or three
+// exponent digits:
+//   digit "." 6 digits ("e" | "E") ("+" | "-") 2 or 3 digits
 // It is read as two groups of eight bytes, the head and the last eight, each byte
 // less the value it must have, or the digit '0'.
 [[gnu::always_inline]] inline bool convertExponentForm(const char* p, bool negative,
@@ -1801,6 +1820,7 @@ struct UnsignedPart {
     return true;
 }
 
+// Each size read by a form of its own, which the compiler specialises.
 [[gnu::always_inline]] inline bool convertExporterForm(const UnsignedPart& word, double& value)
 {
     if (word.size == 12) {
