@@ -6,8 +6,9 @@
 #   1.3.0+git17.9c2bcf6   17 commits after 1.3.0, at commit 9c2bcf6
 # (short enough for the man page's footer, where a date would run into the release's).
 # The release's commit is the tag vVERSION where there is one, else the commit that put
-# VERSION's entry into packaging/changelog. Everything comes from the commit itself, never from
-# the clock, so that two builds of one commit give the same bytes.
+# VERSION's entry into packaging/changelog (a shallow clone that lacks that commit counts from
+# its oldest one). Everything comes from the commit itself, never from the clock, so that two
+# builds of one commit give the same bytes.
 #
 # Sets STLREPORT_FULL_VERSION, and for a snapshot STLREPORT_SNAPSHOT_COMMIT,
 # STLREPORT_SNAPSHOT_COMMITS (since the release) and STLREPORT_SNAPSHOT_DATE (RFC 2822).
