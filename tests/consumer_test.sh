@@ -3,9 +3,9 @@
 # Builds the consumer project in tests/consumer, which takes the reader as a subproject one of
 # two ways, with one compiler, and runs its C++17 and C++20 programs. (The install tests take
 # the reader from an install.)
-#   consumer_test.sh add_subdirectory|FetchContent COMPILER BUILD_DIR SOURCE_DIR GENERATOR
+#   consumer_test.sh add_subdirectory|FetchContent COMPILER SOURCE_DIR GENERATOR
 source "$(dirname "$0")/script_helpers.sh"
-way=$1 compiler=$2 build=$3 source=$4 generator=$5
+way=$1 compiler=$2 source=$3 generator=$4
 skip_without "$compiler"
 
 options=()

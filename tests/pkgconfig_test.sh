@@ -9,7 +9,7 @@ source "$(dirname "$0")/script_helpers.sh"
 build=$1 source=$2 version=$3 compiler=$4
 skip_without pkg-config make "$compiler"
 prefix=$scratch/prefix
-strict="-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror"
+strict=(-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror)
 
 quietly "install the libreadstl-dev component" \
   cmake --install "$build" --prefix "$prefix" --component libreadstl-dev
@@ -26,9 +26,8 @@ fi
 [[ -f ${cflags[0]#-I}/ReadSTL.hpp ]] || fail "no ReadSTL.hpp in the folder that ${cflags[0]} names"
 expect_equal "pkg-config --libs readstl" "$(pkg-config --libs readstl)" ""
 
-# shellcheck disable=SC2086 # the flags are words
 quietly "compile the example with the flags from pkg-config" \
-  "$compiler" -std=c++17 $strict $(pkg-config --cflags readstl) -O2 \
+  "$compiler" -std=c++17 "${strict[@]}" "${cflags[@]}" -O2 \
   "$source/examples/stl_summary.cpp" -o "$scratch/stl_summary"
 quietly "the example built with pkg-config" \
   "$(dirname "$0")/example_test.sh" "$source" "$scratch/stl_summary"
@@ -43,6 +42,6 @@ make=$scratch/make
 mkdir "$make"
 cp "$source/examples/Makefile" "$source/examples/stl_summary.cpp" "$make"
 quietly "make the example with the flags from pkg-config" \
-  make -C "$make" CXX="$compiler" CXXFLAGS="-O2 $strict"
+  make -C "$make" CXX="$compiler" CXXFLAGS="-O2 ${strict[*]}"
 quietly "the example built with make" "$(dirname "$0")/example_test.sh" "$source" "$make/stl_summary"
 echo "the example built with pkg-config, by hand and with make"
