@@ -109,13 +109,15 @@ quietly "configure the example with find_package against the scratch root" \
   -DCMAKE_PREFIX_PATH="$root/usr"
 found=$(sed -n 's/^ReadSTL_DIR:PATH=//p' "$scratch/example/CMakeCache.txt")
 expect_equal "the CMake package the example found" "$found" "$root/usr/share/cmake/ReadSTL"
-# readstl.pc in the scratch root names the root's header.
+# readstl.pc in the scratch root names the root's header; only the root is searched, whatever
+# PKG_CONFIG_PATH the user has set.
 if command -v pkg-config >/dev/null; then
-  read -r cflags < <(PKG_CONFIG_LIBDIR=$root/usr/share/pkgconfig pkg-config --cflags readstl) ||
+  export PKG_CONFIG_PATH=$root/usr/share/pkgconfig PKG_CONFIG_LIBDIR=$root/usr/share/pkgconfig
+  read -r cflags < <(pkg-config --cflags readstl) ||
     fail "pkg-config --cflags readstl in the scratch root"
   [[ ${cflags#-I} -ef $root/usr/include ]] ||
     fail "the packaged readstl.pc gives '$cflags', not the scratch root's /usr/include"
   expect_equal "the packaged readstl.pc's version" \
-    "$(PKG_CONFIG_LIBDIR=$root/usr/share/pkgconfig pkg-config --modversion readstl)" "$version"
+    "$(pkg-config --modversion readstl)" "$version"
 fi
 echo "packaged: $(basename "$program") $(basename "$library")"
