@@ -3,6 +3,7 @@
 # man page) and libreadstl-dev (the header, the CMake package and the pkg-config file, for every
 # architecture).
 set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_VERSION ${STLREPORT_FULL_VERSION})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL stlreport libreadstl-dev)
 set(CPACK_PACKAGE_CONTACT "stlreport maintainers <maintainers@stlreport.invalid>")

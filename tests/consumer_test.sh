@@ -1,18 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the consumer project in tests/consumer, which takes the reader one of three ways, with
-# one compiler, and runs its C++17 and C++20 programs.
-#   consumer_test.sh find_package|add_subdirectory|FetchContent COMPILER BUILD_DIR SOURCE_DIR GENERATOR
+# Builds the consumer project in tests/consumer, which takes the reader as a subproject one of
+# two ways, with one compiler, and runs its C++17 and C++20 programs. (The install tests take
+# the reader from an install.)
+#   consumer_test.sh add_subdirectory|FetchContent COMPILER SOURCE_DIR GENERATOR
 source "$(dirname "$0")/script_helpers.sh"
-way=$1 compiler=$2 build=$3 source=$4 generator=$5
+way=$1 compiler=$2 source=$3 generator=$4
 skip_without "$compiler"
 
 options=()
 case $way in
-  find_package)
-    quietly "install the libreadstl-dev component" \
-      cmake --install "$build" --prefix "$scratch/prefix" --component libreadstl-dev
-    options=(-DCMAKE_PREFIX_PATH="$scratch/prefix") ;;
   add_subdirectory)
     copy_source "$source" "$scratch/readstl"
     options=(-DREADSTL_SOURCE_DIR="$scratch/readstl") ;;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks the two Debian packages cpack wrote, installs both into a scratch root with dpkg and
-# uses them there: runs the program, reads its man page and builds a consumer project with
-# find_package against the root's /usr.
+# uses them there: runs the program, reads its man page, and finds the reader in the root's
+# /usr with find_package (configuring the example program; the install test builds it) and
+# with pkg-config.
 #   package_test.sh PACKAGE_DIR VERSION SOURCE_DIR GENERATOR
 source "$(dirname "$0")/script_helpers.sh"
 packages=$1 version=$2 source=$3 generator=$4
@@ -102,22 +103,21 @@ if command -v man >/dev/null; then
   [[ $text == *"stlreport $version"* ]] || fail "the packaged man page does not show version $version"
 fi
 
-quietly "configure a consumer with find_package against the scratch root" \
-  cmake -S "$source/tests/consumer" -B "$scratch/consumer" -G "$generator" \
+# Configuring checks that the imported target's include folder exists.
+quietly "configure the example with find_package against the scratch root" \
+  cmake -S "$source/examples" -B "$scratch/example" -G "$generator" \
   -DCMAKE_PREFIX_PATH="$root/usr"
-quietly "build the consumer against the scratch root" cmake --build "$scratch/consumer"
-found=$(sed -n 's/^ReadSTL_DIR:PATH=//p' "$scratch/consumer/CMakeCache.txt")
-expect_equal "the CMake package the consumer found" "$found" "$root/usr/share/cmake/ReadSTL"
-out=$("$scratch/consumer/stlreport" "$source/examples/tetrahedron.stl") || fail "consumer: exit status $?"
-expect_equal "consumer built against the packages" "$out" \
-  "4 facets, normals from (-1, -1, -1) to (0.57735, 0.57735, 0.57735)"
-# readstl.pc in the scratch root names the root's header.
+found=$(sed -n 's/^ReadSTL_DIR:PATH=//p' "$scratch/example/CMakeCache.txt")
+expect_equal "the CMake package the example found" "$found" "$root/usr/share/cmake/ReadSTL"
+# readstl.pc in the scratch root names the root's header; only the root is searched, whatever
+# PKG_CONFIG_PATH the user has set.
 if command -v pkg-config >/dev/null; then
-  read -r cflags < <(PKG_CONFIG_LIBDIR=$root/usr/share/pkgconfig pkg-config --cflags readstl) ||
+  export PKG_CONFIG_PATH=$root/usr/share/pkgconfig PKG_CONFIG_LIBDIR=$root/usr/share/pkgconfig
+  read -r cflags < <(pkg-config --cflags readstl) ||
     fail "pkg-config --cflags readstl in the scratch root"
   [[ ${cflags#-I} -ef $root/usr/include ]] ||
     fail "the packaged readstl.pc gives '$cflags', not the scratch root's /usr/include"
   expect_equal "the packaged readstl.pc's version" \
-    "$(PKG_CONFIG_LIBDIR=$root/usr/share/pkgconfig pkg-config --modversion readstl)" "$version"
+    "$(pkg-config --modversion readstl)" "$version"
 fi
 echo "packaged: $(basename "$program") $(basename "$library")"

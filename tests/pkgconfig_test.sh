@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the libreadstl-dev component into a fresh prefix and builds the consumer's program
-# with make, taking the include folder from readstl.pc alone, then runs it.
+# Installs the libreadstl-dev component into a fresh prefix and checks what readstl.pc gives.
+# Then builds the example program with the include folder from readstl.pc alone, once with
+# one compiler command and, after the install has been moved, once with the example's plain
+# Makefile, each with strict warnings as errors, and runs both.
 #   pkgconfig_test.sh BUILD_DIR SOURCE_DIR VERSION COMPILER
 source "$(dirname "$0")/script_helpers.sh"
 build=$1 source=$2 version=$3 compiler=$4
 skip_without pkg-config make "$compiler"
 prefix=$scratch/prefix
+strict=(-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror)
 
 quietly "install the libreadstl-dev component" \
   cmake --install "$build" --prefix "$prefix" --component libreadstl-dev
@@ -23,17 +26,22 @@ fi
 [[ -f ${cflags[0]#-I}/ReadSTL.hpp ]] || fail "no ReadSTL.hpp in the folder that ${cflags[0]} names"
 expect_equal "pkg-config --libs readstl" "$(pkg-config --libs readstl)" ""
 
+quietly "compile the example with the flags from pkg-config" \
+  "$compiler" -std=c++17 "${strict[@]}" "${cflags[@]}" -O2 \
+  "$source/examples/stl_summary.cpp" -o "$scratch/stl_summary"
+quietly "the example built with pkg-config" \
+  "$(dirname "$0")/example_test.sh" "$source" "$scratch/stl_summary"
+
 # Moved elsewhere, the install still names its own header.
 mv "$prefix" "$scratch/moved"
 export PKG_CONFIG_PATH=$scratch/moved/share/pkgconfig PKG_CONFIG_LIBDIR=$scratch/moved/share/pkgconfig
 read -r cflags <<< "$(pkg-config --cflags readstl)"
 [[ -f ${cflags#-I}/ReadSTL.hpp ]] || fail "after a move, no ReadSTL.hpp in the folder that $cflags names"
 
-mkdir "$scratch/make"
-quietly "make the consumer with the flags from pkg-config" \
-  make -C "$scratch/make" -f "$source/tests/consumer/Makefile" CXX="$compiler"
-out=$("$scratch/make/stlreport" "$source/examples/tetrahedron.stl") ||
-  fail "consumer built with make: exit status $?"
-expect_equal "consumer built with make" "$out" \
-  "4 facets, normals from (-1, -1, -1) to (0.57735, 0.57735, 0.57735)"
-echo "built with make and pkg-config"
+make=$scratch/make
+mkdir "$make"
+cp "$source/examples/Makefile" "$source/examples/stl_summary.cpp" "$make"
+quietly "make the example with the flags from pkg-config" \
+  make -C "$make" CXX="$compiler" CXXFLAGS="-O2 ${strict[*]}"
+quietly "the example built with make" "$(dirname "$0")/example_test.sh" "$source" "$make/stl_summary"
+echo "the example built with pkg-config, by hand and with make"
