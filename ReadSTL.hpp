@@ -1703,6 +1703,10 @@ struct Decimal {
 inline constexpr unsigned mostDecimalDigits = 19;
 inline constexpr std::size_t longestDecimal = mostDecimalDigits + 7;
 
+// A group of digits is loaded as eight bytes from a place in the word or at its end: a
+// word in the buffer has the searches' reach after it, a copied one the token's slack.
+static_assert(Token::shortSlack >= sizeof(std::uint64_t) && searchReach >= sizeof(std::uint64_t));
+
 // The digits at `p`, up to eight, read as one group: how many, and their value. The
 // eight bytes at `p` are readable.
 struct Digits {
@@ -1724,7 +1728,8 @@ struct Digits {
 // time, and no further than the first mostDecimalDigits and a group.
 inline bool readDecimal(std::string_view word, Decimal& number)
 {
-    if (word.size() > longestDecimal) {
+    // The token's empty text, of a keyword, has no bytes after it to load.
+    if (word.empty() || word.size() > longestDecimal) {
         return false;
     }
     const char* p = word.data();
