@@ -9,7 +9,6 @@
 #include "reference/ReferenceSTL.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -20,60 +19,8 @@
 
 namespace {
 
-using testsupport::bitsOf;
 using testsupport::Lines;
-
-enum class Failure { none, invalidArgument, outOfRange, endOfInput, overflow, other };
-
-struct Outcome {
-    Failure failure = Failure::none;
-    std::int32_t facets = 0;
-    std::array<std::uint64_t, 6> extentBits{};
-
-    bool operator==(const Outcome& other) const
-    {
-        return failure == other.failure && facets == other.facets && extentBits == other.extentBits;
-    }
-};
-
-// Reads with `read`, which returns the reader; an end-of-input message goes to
-// `message`.
-template <typename EndOfInput, typename Read>
-Outcome scan(Read read, std::string* message = nullptr)
-{
-    Outcome outcome;
-    try {
-        const auto reader = read();
-        outcome.facets = reader.getNumFacets();
-        outcome.extentBits = {bitsOf(reader.getXmin()), bitsOf(reader.getXmax()),
-                              bitsOf(reader.getYmin()), bitsOf(reader.getYmax()),
-                              bitsOf(reader.getZmin()), bitsOf(reader.getZmax())};
-    } catch (const std::invalid_argument&) {
-        outcome.failure = Failure::invalidArgument;
-    } catch (const std::out_of_range&) {
-        outcome.failure = Failure::outOfRange;
-    } catch (const EndOfInput& error) {
-        outcome.failure = Failure::endOfInput;
-        if (message != nullptr) {
-            *message = error.what();
-        }
-    } catch (const std::overflow_error&) {
-        outcome.failure = Failure::overflow;
-    } catch (...) {
-        outcome.failure = Failure::other;
-    }
-    return outcome;
-}
-
-void print(const char* who, const Outcome& outcome)
-{
-    std::fprintf(stderr, "%s: failure %d, facets %d, extents", who,
-                 static_cast<int>(outcome.failure), outcome.facets);
-    for (const std::uint64_t bits : outcome.extentBits) {
-        std::fprintf(stderr, " %016llx", static_cast<unsigned long long>(bits));
-    }
-    std::fprintf(stderr, "\n");
-}
+using testsupport::ScanOutcome;
 
 // A word longer than the bound comes back in the bounded form the reader keeps.
 Lines splitPlainly(const std::string& text)
@@ -199,7 +146,8 @@ const std::string& setInput(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string& filename = setInput(data, size);
-    const Outcome reference = scan<ReferenceEndOfInput>([&] { return ReferenceSTL(filename); });
+    const ScanOutcome reference =
+        testsupport::outcomeOfScan<ReferenceEndOfInput>([&] { return ReferenceSTL(filename); });
     // The default blocks; small ones of 1 to 64 bytes that put block ends inside lines,
     // words and crossed loop blocks; and blocks of a few facets, 129 to 2169 bytes,
     // which put them inside facets read whole. The input's last two bytes pick the sizes.
@@ -207,16 +155,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t facetsBlock = 129 + (size > 1 ? data[size - 2] * std::size_t{8} : 0);
     for (const std::size_t blockSize :
          {readstl::detail::BlockSource::defaultBlockSize, smallBlock, facetsBlock}) {
-        std::string message;
-        const Outcome fast = scan<STLFileError>(
-            [&] { return readstl::detail::readInBlocks(filename, blockSize); }, &message);
-        if (!(fast == reference)) {
-            std::fprintf(stderr, "block size %zu\n", blockSize);
-            print("ReadSTL  ", fast);
-            print("reference", reference);
+        const ScanOutcome fast = testsupport::outcomeOfScan<STLFileError>(
+            [&] { return readstl::detail::readInBlocks(filename, blockSize); });
+        if (!testsupport::sameResult(fast, reference)) {
+            std::fprintf(stderr, "block size %zu\nReadSTL:   %s\nreference: %s\n", blockSize,
+                         testsupport::describe(fast).c_str(),
+                         testsupport::describe(reference).c_str());
             std::abort();
         }
-        checkLineNumber(message, data, size);
+        if (fast.failure == ScanOutcome::Failure::fileError) {
+            checkLineNumber(fast.message, data, size);
+        }
     }
 
     constexpr std::size_t splitLimit = 1 << 16;

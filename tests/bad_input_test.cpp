@@ -74,17 +74,17 @@ std::string binarySTL(const std::string& header, std::uint32_t facets)
 
 const std::string binaryMessage = "the file looks like a binary STL file; only ASCII STL is read";
 
+// A file cut off after each kind of line but two: the empty file and the cut after
+// "outer loop" are in the reader's own test of its messages.
 INSTANTIATE_TEST_SUITE_P(
     BadInput, BadFileTest,
     testing::Values(
-        BadFile{"Empty", "", "the file is empty"},
         BadFile{"NotANumber", "solid\nfacet normal 1 x 1\nendfacet\nendsolid\n",
                 "a facet normal holds a word that is not a number"},
         BadFile{"OutOfRange", "solid\nfacet normal 1 1 -1e400\nendfacet\nendsolid\n",
                 "a facet normal holds a number outside the range of a double"},
         BadFile{"CutAfterHeader", "solid x\n", endsAt(1)},
         BadFile{"CutAfterFacetLine", "solid x\nfacet normal 0 0 1\n", endsAt(2)},
-        BadFile{"CutAfterOuterLoop", "solid x\nfacet normal 0 0 1\nouter loop\n", endsAt(3)},
         BadFile{"CutAfterVertex", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 1 2 3\n",
                 endsAt(4)},
         BadFile{"CutAfterEndloop", "solid x\n" + facet.substr(0, facet.size() - 9), endsAt(7)},
@@ -133,14 +133,30 @@ TEST(BadInput, MegabytesLongLinesBetweenFacetsArePassedOver)
     EXPECT_EQ(run.out, unitZReport);
 }
 
-TEST(BadInput, NamesThatAreNoRegularFile)
+struct BadName {
+    const char* name;
+    std::string input; // on standard input
+    std::string message;
+};
+
+void PrintTo(const BadName& c, std::ostream* os) { *os << c.name; }
+
+class BadNameTest : public testing::TestWithParam<BadName> {};
+
+TEST_P(BadNameTest, FailsCleanly)
 {
-    expectCleanFailure(runWithInput("/no/such/file.stl"),
-                       "/no/such/file.stl: cannot open the file: No such file or directory");
-    expectCleanFailure(runWithInput("/"), "/: cannot read the file: Is a directory");
-    expectCleanFailure(runWithInput("/dev/null"), "/dev/null: the file is empty");
-    expectCleanFailure(runWithInput(""), "no file name was given");
+    expectCleanFailure(runWithInput(GetParam().input), GetParam().message);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, BadNameTest,
+    testing::Values(BadName{"NoSuchFile", "no/such/file.stl\n",
+                            "no/such/file.stl: cannot open the file: No such file or directory"},
+                    BadName{"Folder", "/\n", "/: cannot read the file: Is a directory"},
+                    BadName{"EmptyDevice", "/dev/null\n", "/dev/null: the file is empty"},
+                    BadName{"NoInput", "", "no file name was given"},
+                    BadName{"WhiteSpaceOnly", " \n\t\n", "no file name was given"}),
+    testsupport::CaseName());
 
 TEST(BadInput, FifoWhoseWriterClosesEarly)
 {
@@ -205,20 +221,6 @@ TEST(BadInput, UnreadableFile)
         }
     }
     expectCleanFailure(runChild(command, file), file + ": cannot open the file: Permission denied");
-}
-
-TEST(BadInput, StandardOutputClosedEarly)
-{
-    const TempFile file("solid\n" + facet + "endsolid\n");
-    // head leaves after ten bytes; a later write ends stlreport by SIGPIPE, quietly.
-    const Outcome piped = runScript(quoted(STLREPORT_EXE) + " <<< " + quoted(file.path()) +
-                                    " 2>&1 | head -c 10; echo \" ${PIPESTATUS[0]}\"");
-    EXPECT_TRUE(piped.out == "Enter name 0\n" || piped.out == "Enter name 141\n") << piped.out;
-
-    // With standard output closed the writes fail, and the run fails with them.
-    const Outcome closed = runChild(stlreport(), file.path() + "\n", Output::closed);
-    EXPECT_EQ(closed.status, 1);
-    EXPECT_EQ(closed.err, "stlreport: write error: Bad file descriptor\n");
 }
 
 } // namespace

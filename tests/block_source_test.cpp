@@ -27,6 +27,7 @@ using testsupport::facet;
 using testsupport::FileInBlocks;
 using testsupport::messageOf;
 using testsupport::outcomeOf;
+using testsupport::repeated;
 
 // ---- The texts handed out -----------------------------------------------------------
 
@@ -92,15 +93,6 @@ std::vector<Handed> blocksOf(const std::string& content, std::size_t blockSize)
         kept = lastLineFeed == std::string::npos ? "" : text.substr(lastLineFeed + 1);
     }
     return texts;
-}
-
-std::string repeated(const std::string& piece, std::size_t times)
-{
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
 }
 
 struct TextsCase {

@@ -92,18 +92,4 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"RestOfInputIgnored", " ", " no/such/file\nmore input\n"}),
     testsupport::CaseName());
 
-TEST(Cli, MissingFileAndMissingName)
-{
-    const Outcome missing = runWithInput("no/such/file.stl\n");
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.out, prompt);
-    EXPECT_EQ(missing.err,
-              "stlreport: no/such/file.stl: cannot open the file: No such file or directory\n");
-
-    const Outcome noName = runWithInput(" \n\t\n");
-    EXPECT_EQ(noName.status, 1);
-    EXPECT_EQ(noName.out, prompt);
-    EXPECT_EQ(noName.err, "stlreport: no file name was given\n");
-}
-
 } // namespace

@@ -3,11 +3,12 @@
 // wherever a word is kept whole, its memory must stay bounded, and its value exact.
 // The words' values are known without strtod: 1 and N zeros scaled by 1e-N is 1.
 #include "ChildProcess.hpp"
+#include "TempFile.hpp"
 #include "TestSupport.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -56,29 +57,19 @@ struct MemoryCase {
 
 void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.word.name << c.place.name; }
 
-class MemoryFile {
-public:
-    explicit MemoryFile(const MemoryCase& c)
-        : path_(testing::TempDir() + "stlreport-memory-" + std::to_string(getpid()) + ".stl")
-    {
-        std::ofstream file(path_, std::ios::binary);
-        file << "solid long\n" << c.place.before << c.word.before;
-        const std::string zeros(std::size_t{1} << 20, '0');
-        for (std::size_t left = runLength; left > 0; left -= std::min(left, zeros.size())) {
-            file.write(zeros.data(), static_cast<std::streamsize>(std::min(left, zeros.size())));
-        }
-        file << c.word.after << c.place.after
-             << "\n outer loop\n  vertex 0 0 0\n endloop\nendfacet\nendsolid long\n";
+// Writes the file of `c` to `path` a mebibyte at a time, so that the test itself
+// never holds the long word.
+void writeFileWithLongWord(const std::string& path, const MemoryCase& c)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << "solid long\n" << c.place.before << c.word.before;
+    const std::string zeros(std::size_t{1} << 20, '0');
+    for (std::size_t left = runLength; left > 0; left -= std::min(left, zeros.size())) {
+        file.write(zeros.data(), static_cast<std::streamsize>(std::min(left, zeros.size())));
     }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    ~MemoryFile() { std::remove(path_.c_str()); }
-
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+    file << c.word.after << c.place.after
+         << "\n outer loop\n  vertex 0 0 0\n endloop\nendfacet\nendsolid long\n";
+}
 
 class LongWordUnderLimit : public testing::TestWithParam<MemoryCase> {};
 
@@ -88,7 +79,8 @@ TEST_P(LongWordUnderLimit, IsReadExactlyInBoundedMemory)
         GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
     }
     const MemoryCase& c = GetParam();
-    const MemoryFile stl(c);
+    const TempFile stl("");
+    writeFileWithLongWord(stl.path(), c);
     const Outcome run =
         runChild(stlreport(), stl.path() + "\n", Output::captured, {addressSpaceLimit, {}});
     if (c.word.value == nullptr) {

@@ -27,6 +27,7 @@ using testsupport::bitsOf;
 using testsupport::facet;
 using testsupport::messageOf;
 using testsupport::outcomeOf;
+using testsupport::repeated;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -197,15 +198,6 @@ const std::string longOuterLineWithFacetLineInLoop =
     "  facet normal 1 0 0\n    outer loop, as the file's own exporter wrote it\n"
     "      vertex 0 0 0\n      facet normal 9 9 9\n    endloop\n  endfacet\n";
 
-std::string repeated(int times, const std::string& facetText)
-{
-    std::string text = "solid t\n";
-    for (int i = 0; i < times; ++i) {
-        text += facetText;
-    }
-    return text + "endsolid t\n";
-}
-
 INSTANTIATE_TEST_SUITE_P(
     RepeatedLayout, Scan,
     testing::Values(
@@ -248,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                  amongLayout("  facet normal -5 6 7\n    outer loop\n    endloop\n  endfacetx\n"),
                  {6, -5, 1, 0, 6, 0, 7}},
         ScanCase{"LayoutTooLongToKeep",
-                 repeated(5, longOuterLineWithFacetLineInLoop),
+                 "solid t\n" + repeated(longOuterLineWithFacetLineInLoop, 5) + "endsolid t\n",
                  {5, 1, 1, 0, 0, 0, 0}},
         ScanCase{"EndfacetMissing",
                  amongLayout("  facet normal -5 6 7\n    outer loop\n    endloop\n"),

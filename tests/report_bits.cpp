@@ -6,45 +6,21 @@
 // search primitives, the byte order and FLT_EVAL_METHOD, as
 // "SSE2 search, little-endian, FLT_EVAL_METHOD 0".
 #include "ReadSTL.hpp"
+#include "TestSupport.hpp"
 
 #include <cfloat>
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 #include <string_view>
 
 namespace {
 
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 void report(const char* filename)
 {
-    try {
-        const ReadSTL stl(filename);
-        std::printf("%s: %" PRId32 " facets", filename, stl.getNumFacets());
-        for (const double extent : {stl.getXmin(), stl.getXmax(), stl.getYmin(), stl.getYmax(),
-                                    stl.getZmin(), stl.getZmax()}) {
-            std::printf(" %016" PRIx64, bitsOf(extent));
-        }
-        std::printf("\n");
-    } catch (const STLFileError& error) {
-        std::printf("%s: file error: %s\n", filename, error.what());
-    } catch (const std::invalid_argument& error) {
-        std::printf("%s: invalid argument: %s\n", filename, error.what());
-    } catch (const std::out_of_range& error) {
-        std::printf("%s: out of range: %s\n", filename, error.what());
-    } catch (const std::overflow_error& error) {
-        std::printf("%s: overflow: %s\n", filename, error.what());
-    } catch (const std::exception& error) {
-        std::printf("%s: other failure: %s\n", filename, error.what());
-    }
+    const testsupport::ScanOutcome outcome =
+        testsupport::outcomeOfScan<STLFileError>([&] { return ReadSTL(filename); });
+    std::printf("%s: %s\n", filename, testsupport::describe(outcome).c_str());
 }
 
 // Found at run time, so that an emulator's byte order shows as well as the compiler's.

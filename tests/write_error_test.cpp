@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -23,32 +24,43 @@ std::string writeError(int error)
     return "stlreport: write error: " + std::string(std::strerror(error)) + "\n";
 }
 
-TEST(WriteError, FullDeviceFailsWithOneLine)
-{
-    const TempFile stl(stlText);
-    const Outcome run = runChild(stlreport(), stl.path() + "\n", Output::devFull);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, writeError(ENOSPC));
-}
+struct FailedWriteCase {
+    const char* name;
+    Output output;
+    ChildLimits limits;
+    int error;                      // that the message names
+    std::optional<std::string> out; // what reached a captured output
+};
 
-TEST(WriteError, ClosedOutputFailsWithOneLine)
+void PrintTo(const FailedWriteCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedWrite : public testing::TestWithParam<FailedWriteCase> {};
+
+TEST_P(FailedWrite, FailsWithOneLine)
 {
+    const FailedWriteCase& c = GetParam();
     const TempFile stl(stlText);
-    const Outcome run = runChild(stlreport(), stl.path() + "\n", Output::closed);
+    const Outcome run = runChild(stlreport(), stl.path() + "\n", c.output, c.limits);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, writeError(EBADF));
+    EXPECT_EQ(run.err, writeError(c.error));
+    if (c.out) {
+        EXPECT_EQ(run.out, *c.out);
+    }
 }
 
 // The prompt fits under the limit on the file's size, the report does not.
-TEST(WriteError, ReportCutShortAfterThePromptFails)
-{
-    const TempFile stl(stlText);
-    constexpr rlim_t limit = 30;
-    const Outcome run = runChild(stlreport(), stl.path() + "\n", Output::captured, {{}, limit});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, wholeReport.substr(0, limit));
-    EXPECT_EQ(run.err, writeError(EFBIG));
-}
+constexpr rlim_t promptAndABit = 30;
+
+INSTANTIATE_TEST_SUITE_P(
+    WriteError, FailedWrite,
+    testing::Values(FailedWriteCase{"FullDevice", Output::devFull, {}, ENOSPC, std::nullopt},
+                    FailedWriteCase{"ClosedOutput", Output::closed, {}, EBADF, std::nullopt},
+                    FailedWriteCase{"ReportCutShortAfterThePrompt",
+                                    Output::captured,
+                                    {{}, promptAndABit},
+                                    EFBIG,
+                                    wholeReport.substr(0, promptAndABit)}),
+    testsupport::CaseName());
 
 TEST(WriteError, FailedScanKeepsItsOwnMessage)
 {
@@ -69,11 +81,38 @@ TEST(WriteError, WholeReportEndsWithStatusZero)
     EXPECT_EQ(run.err, "");
 }
 
+// The prompt is the first write.
 TEST(WriteError, PipeWithoutReaderEndsBySigpipe)
 {
     const TempFile stl(stlText);
     const Outcome run = runChild(stlreport(), stl.path() + "\n", Output::pipeWithoutReader);
     EXPECT_EQ(run.signal, SIGPIPE);
+    EXPECT_EQ(run.err, "");
+}
+
+// As with `stlreport | head -c 10`, but without the race: the program gets its file
+// name only once head has taken the prompt's first bytes and gone, so the report's
+// first write meets a pipe without reader. The script prints the program's status,
+// which bash gives as 128 and the signal's number.
+TEST(WriteError, ReaderLeavingAfterThePromptEndsBySigpipe)
+{
+    const char* const script = R"(set -euo pipefail
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+mkfifo "$folder/in" "$folder/out"
+"$1" <"$folder/in" >"$folder/out" &
+exec 3>"$folder/in"       # held open, so the program waits for its file name
+head -c 10 <"$folder/out"
+printf '%s\n' "$2" >&3
+exec 3>&-
+status=0
+wait "$!" || status=$?
+echo " $status"
+)";
+    const TempFile stl(stlText);
+    const Outcome run = runChild({"bash", "-c", script, "bash", STLREPORT_EXE, stl.path()}, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Enter name " + std::to_string(128 + SIGPIPE) + "\n");
     EXPECT_EQ(run.err, "");
 }
 

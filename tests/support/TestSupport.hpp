@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// What the tests and the differential fuzzer share: doubles compared bit for bit, the
-// outcome of converting a word, the block source over a file, text split into lines of
-// words by the reader's own machinery, the outcome of a scan, the text of a facet, the
-// report of a one-facet file, and case names.
+// What the tests, the differential fuzzer and report_bits share: doubles compared bit
+// for bit, the outcome of converting a word, the block source over a file, text split
+// into lines of words by the reader's own machinery, the outcome of a scan and its
+// text, the text of a facet, the report of a one-facet file, and case names.
 #pragma once
 
 #include "ReadSTL.hpp"
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +17,6 @@
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
-#include <typeinfo>
 #include <unistd.h>
 #include <vector>
 
@@ -222,22 +222,84 @@ inline Lines splitInBlocks(const std::string& text, std::size_t blockSize)
 
 // ---- Scans --------------------------------------------------------------------------
 
-// The scan of the file at `path` in blocks of `blockSize` bytes, as one comparable text:
-// the count and the extents' bits, or the kind of failure and its message.
+// What a scan gives: the count and the extents' bits, or the kind of its failure and
+// the failure's message.
+struct ScanOutcome {
+    enum class Failure { none, fileError, invalidArgument, outOfRange, overflow, other };
+    Failure failure = Failure::none;
+    std::int32_t facets = 0;
+    std::array<std::uint64_t, 6> extentBits{}; // X, Y and Z, each its minimum then maximum
+    std::string message;                       // of the failure
+};
+
+// The outcome of `scan`, which constructs a reader and returns it; a FileError is the
+// reader's failure to open, read or finish the file.
+template <typename FileError, typename Scan>
+ScanOutcome outcomeOfScan(Scan scan)
+{
+    using Failure = ScanOutcome::Failure;
+    try {
+        const auto reader = scan();
+        return {Failure::none,
+                reader.getNumFacets(),
+                {bitsOf(reader.getXmin()), bitsOf(reader.getXmax()), bitsOf(reader.getYmin()),
+                 bitsOf(reader.getYmax()), bitsOf(reader.getZmin()), bitsOf(reader.getZmax())},
+                ""};
+    } catch (const FileError& error) {
+        return {Failure::fileError, 0, {}, error.what()};
+    } catch (const std::invalid_argument& error) {
+        return {Failure::invalidArgument, 0, {}, error.what()};
+    } catch (const std::out_of_range& error) {
+        return {Failure::outOfRange, 0, {}, error.what()};
+    } catch (const std::overflow_error& error) {
+        return {Failure::overflow, 0, {}, error.what()};
+    } catch (const std::exception& error) {
+        return {Failure::other, 0, {}, error.what()};
+    } catch (...) {
+        return {Failure::other, 0, {}, "not a standard exception"};
+    }
+}
+
+// What two readings of one file must agree on: all but the wording of a failure.
+inline bool sameResult(const ScanOutcome& a, const ScanOutcome& b)
+{
+    return a.failure == b.failure && a.facets == b.facets && a.extentBits == b.extentBits;
+}
+
+// "3 facets" and each extent's bits in hex, or the kind of failure and its message.
+inline std::string describe(const ScanOutcome& outcome)
+{
+    using Failure = ScanOutcome::Failure;
+    switch (outcome.failure) {
+    case Failure::none: {
+        std::string text = std::to_string(outcome.facets) + " facets";
+        for (const std::uint64_t bits : outcome.extentBits) {
+            char hex[20];
+            std::snprintf(hex, sizeof hex, " %016llx", static_cast<unsigned long long>(bits));
+            text += hex;
+        }
+        return text;
+    }
+    case Failure::fileError:
+        return "file error: " + outcome.message;
+    case Failure::invalidArgument:
+        return "invalid argument: " + outcome.message;
+    case Failure::outOfRange:
+        return "out of range: " + outcome.message;
+    case Failure::overflow:
+        return "overflow: " + outcome.message;
+    case Failure::other:
+        return "other failure: " + outcome.message;
+    }
+    return "unknown outcome";
+}
+
+// The scan of the file at `path` in blocks of `blockSize` bytes, as one comparable text.
 inline std::string outcomeOf(const std::string& path,
                              std::size_t blockSize = readstl::detail::BlockSource::defaultBlockSize)
 {
-    try {
-        const ReadSTL stl = readstl::detail::readInBlocks(path, blockSize);
-        std::string outcome = std::to_string(stl.getNumFacets());
-        for (const double extent : {stl.getXmin(), stl.getXmax(), stl.getYmin(), stl.getYmax(),
-                                    stl.getZmin(), stl.getZmax()}) {
-            outcome += " " + std::to_string(bitsOf(extent));
-        }
-        return outcome;
-    } catch (const std::exception& error) {
-        return std::string(typeid(error).name()) + ": " + error.what();
-    }
+    return describe(outcomeOfScan<STLFileError>(
+        [&] { return readstl::detail::readInBlocks(path, blockSize); }));
 }
 
 // The message of the scan's failure to open or read the file, or "no failure".
@@ -253,6 +315,17 @@ inline std::string messageOf(const std::string& path,
 }
 
 // ---- Facets and reports -------------------------------------------------------------
+
+// `piece`, `times` times over.
+inline std::string repeated(std::string_view piece, std::size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
 
 // One facet with the given normal, on seven lines, indented as exporters indent it.
 inline std::string facet(const std::string& normal)
