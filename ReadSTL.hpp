@@ -78,7 +78,7 @@
 #endif
 
 #define READSTL_VERSION_MAJOR 1
-#define READSTL_VERSION_MINOR 3
+#define READSTL_VERSION_MINOR 4
 #define READSTL_VERSION_PATCH 0
 
 // The file could not be opened, or could not be read to its "endsolid" line.
