@@ -43,9 +43,10 @@ With the tables it prints how it ran: the date, the source's commit and whether 
 tracked files had changes, the compiler, build type and flags from the build's
 CMakeCache.txt, the CPU, whether the programs were pinned, and whether the machine was
 otherwise idle (its 1-minute load average and the processes runnable besides this
-script, before and after, and between the timed runs). Its notes say which figures are
-noise: rows whose runs spread widely, and cold reads that ran about as fast as warm
-ones, as they do when the disk is itself cached by the host.
+script, before and after, and between the timed runs; with --pin, how busy that CPU
+was). Its notes say which figures are noise: rows whose runs spread widely, and cold
+reads that ran about as fast as warm ones, or from a virtual machine's disk, which its
+host may cache.
 
 On every file stlreport's output and exit status are compared with the plain
 reading's, byte for byte. Every run goes through GNU time (/usr/bin/time) for its peak
@@ -207,9 +208,14 @@ class Timer:
     asked, less the launch cost, and with the processes runnable just before it counted."""
 
     def __init__(self, pin=None):
+        self.pin = pin
         self.prefix = ["taskset", "-c", str(pin)] if pin is not None else []
         self.cost = 0.0
         self.others = []
+        # The pinned CPU over the timed runs: its busy ticks, the runs' wall and CPU seconds.
+        self.pinned_busy = 0
+        self.pinned_wall = 0.0
+        self.pinned_own = 0.0
 
     def measure_launch_cost(self):
         """The median wall seconds of `true` run as every program is: a few
@@ -220,7 +226,27 @@ class Timer:
 
     def run(self, program):
         self.others.append(runnable_others())
-        return run_once(program, self.cost, self.prefix)
+        if self.pin is None:
+            return run_once(program, self.cost, self.prefix)
+        before, start = cpu_ticks(self.pin), time.perf_counter()
+        run = run_once(program, self.cost, self.prefix)
+        wall, after = time.perf_counter() - start, cpu_ticks(self.pin)
+        if before and after:
+            self.pinned_busy += after.busy() - before.busy()
+            self.pinned_wall += wall
+            self.pinned_own += run.cpu
+        return run
+
+    def pinned_use(self):
+        """How busy the pinned CPU was while the timed programs ran on it; the kernel
+        counts in ticks of 10 ms or so, too coarse for less than a second."""
+        if self.pinned_wall < 1.0:
+            return None
+        busy = min(1.0, self.pinned_busy / os.sysconf("SC_CLK_TCK") / self.pinned_wall)
+        own = self.pinned_own / self.pinned_wall
+        return (f"CPU {self.pin} was busy {busy:.0%} of the {self.pinned_wall:.1f} s of the "
+                f"timed runs, {own:.0%} with the timed programs' own CPU time; the rest is the "
+                "start of GNU time and taskset, and other processes")
 
     def rounds(self, programs, rounds, before=None):
         """Runs of each program, alternating, the starting program turning each round."""
@@ -247,14 +273,30 @@ def runnable_others():
     return None
 
 
-def cpu_ticks():
-    """All CPUs' ticks so far and those stolen by the host of a virtual machine."""
+@dataclass
+class Ticks:
+    """Clock ticks of a CPU, or of all, since boot: in all, idle (waiting for I/O
+    included), and stolen by the host of a virtual machine."""
+    total: int
+    idle: int
+    stolen: int
+
+    def busy(self):
+        return self.total - self.idle
+
+
+def cpu_ticks(cpu=None):
+    name = "cpu" if cpu is None else f"cpu{cpu}"
     try:
         with open("/proc/stat") as stat:
-            ticks = [int(x) for x in stat.readline().split()[1:9]]
-        return sum(ticks), ticks[7]
+            for line in stat:
+                fields = line.split()
+                if fields and fields[0] == name:
+                    ticks = [int(x) for x in fields[1:9]]
+                    return Ticks(sum(ticks), ticks[3] + ticks[4], ticks[7])
     except (OSError, ValueError, IndexError):
-        return None
+        pass
+    return None
 
 
 @dataclass
@@ -286,8 +328,9 @@ def idleness(before, after, between, ticks_before, ticks_after):
     if others:
         text += (f", a median of {statistics.median_low(others)} and at most {max(others)} "
                  f"just before the {len(others)} timed runs")
-    if ticks_before and ticks_after and ticks_after[0] > ticks_before[0]:
-        stolen = (ticks_after[1] - ticks_before[1]) / (ticks_after[0] - ticks_before[0])
+    if ticks_before and ticks_after and ticks_after.total > ticks_before.total:
+        stolen = ((ticks_after.stolen - ticks_before.stolen)
+                  / (ticks_after.total - ticks_before.total))
         text += f"; {stolen:.1%} of the CPU time stolen by the host"
     return f"{text}: {'idle' if idle else 'busy'}"
 
@@ -380,8 +423,8 @@ def source_condition(source):
     head = git("rev-parse", "HEAD")
     if head is None:
         return f"source: {source}, not a git checkout (or no git), so its commit is unknown"
-    changed = [line[3:] for line in git("status", "--porcelain", "--untracked-files=no")
-               .splitlines()]
+    changed = [line[3:] for line in
+               (git("status", "--porcelain", "--untracked-files=no") or "").splitlines()]
     state = "no tracked file changed" if not changed else (
         f"dirty: {len(changed)} tracked file{plural(len(changed))} changed ("
         f"{', '.join(changed[:5])}{', …' if len(changed) > 5 else ''})")
@@ -412,6 +455,19 @@ def reader_block_size(source):
     return int(found.group(1) or found.group(2)) << int(found.group(3) or 0)
 
 
+def virtual_disk(path):
+    """The name of the virtual machine's disk that holds path (virtio or Xen), or None
+    for a real disk or none."""
+    device = os.stat(path).st_dev
+    folder = os.path.realpath(f"/sys/dev/block/{os.major(device)}:{os.minor(device)}")
+    if not os.path.isdir(folder):
+        return None
+    if os.path.exists(os.path.join(folder, "partition")):
+        folder = os.path.dirname(folder)
+    name = os.path.basename(folder)
+    return name if "/virtio" in folder or name.startswith("xvd") else None
+
+
 def dd_block(size):
     return f"{size >> 10}k" if size % 1024 == 0 else str(size)
 
@@ -437,7 +493,7 @@ def pin_condition(pin, allowed):
             siblings = f" (its core runs the hardware threads {shared})"
     except OSError:
         pass
-    return (f"pinned: every timed program ran under `taskset -c {pin}`, on CPU {pin}{siblings}")
+    return f"pinned: every timed program ran under `taskset -c {pin}`, on CPU {pin}{siblings}"
 
 
 def evict(path):
@@ -637,7 +693,7 @@ def count_table(bench, limits):
     return "\n".join(lines)
 
 
-def noise_notes(bench, warm_label, cold_label):
+def noise_notes(bench, warm_label, cold_label, disk):
     """Which of the timed figures are noise, and why."""
     notes = []
     medians = medians_of(bench)
@@ -646,11 +702,12 @@ def noise_notes(bench, warm_label, cold_label):
         seconds = [run.seconds for run in row.runs]
         mid = medians[(row.file, row.program)]
         if len(seconds) >= 3 and mid > 0 and (max(seconds) - min(seconds)) / mid > NOISY_SPREAD:
-            spread.append(f"{row.file} {row.program} ({min(seconds):.3f}–{max(seconds):.3f} s)")
+            spread.append(f"{row.file} {row.program} "
+                          f"{(max(seconds) - min(seconds)) / mid:.0%}")
     if spread:
-        notes.append(f"noise: the runs of {'; '.join(spread)} spread by more than "
-                     f"{NOISY_SPREAD:.0%} of their median, so their ratios are uncertain by "
-                     "about as much")
+        notes.append(f"noise: {len(spread)} of {len(bench.rows)} rows have runs that spread "
+                     f"by more than {NOISY_SPREAD:.0%} of their median (max less min), so "
+                     f"their ratios are uncertain by about as much: {'; '.join(spread)}")
     warm_dd, cold_dd = medians.get((warm_label, "dd")), medians.get((cold_label, "dd"))
     if warm_dd and cold_dd:
         if cold_dd < 2 * warm_dd:
@@ -659,6 +716,13 @@ def noise_notes(bench, warm_label, cold_label):
                          "under this machine is itself cached (as a virtual machine's host "
                          "caches it): the cold figures time that cache, not a disk, and say "
                          "nothing of a cold read")
+        elif disk:
+            size = next(row.size for row in bench.rows if row.file == cold_label)
+            notes.append(f"noise: {cold_label}: dd read the evicted file at "
+                         f"{size / 1e6 / cold_dd:.0f} MB/s ({cold_dd / warm_dd:.1f} times its "
+                         f"warm time) from {disk}, a virtual machine's disk, which its host "
+                         "may hold in its own cache: the cold figures time that store, not "
+                         "a disk of this machine, and say little of a cold read elsewhere")
         else:
             notes.append(f"{cold_label}: dd took {cold_dd / warm_dd:.1f} times its warm time, "
                          "so the reads did reach a slower store than the page cache")
@@ -762,14 +826,14 @@ def main():
         block = 128 << 10
         notes.append("no defaultBlockSize found in ReadSTL.hpp, so dd reads in blocks of "
                      "128 KiB")
-    dd = ["dd", f"bs={dd_block(block)}", "of=/dev/null"]
 
     def programs(path, names):
         by_name = {
             "stlreport": Program([stlreport], (path + "\n").encode()),
             "plain reading": Program([reference], (path + "\n").encode()),
             "wc -l": Program(["wc", "-l", path]),
-            "dd": Program([*dd, f"if={path}"], keep_output=False),
+            "dd": Program(["dd", f"if={path}", "of=/dev/null", f"bs={dd_block(block)}"],
+                          keep_output=False),
         }
         return {name: by_name[name] for name in names}
 
@@ -786,9 +850,9 @@ def main():
         timer.measure_launch_cost()
         notes.append(f"every wall time has {timer.cost * 1e3:.1f} ms taken off, the median "
                      "time of `true` started the same way")
-        notes.append(f"`dd` is `{' '.join(dd)} if=FILE`, in blocks of the reader's "
-                     f"{block} bytes")
-    warm_label = cold_label = None
+        notes.append(f"`dd` is `dd if=FILE of=/dev/null bs={dd_block(block)}`, in blocks of "
+                     f"the reader's {block} bytes")
+    warm_label = cold_label = disk = None
     if parts & {"warm", "cold"}:
         big = files.get(f"current-{facets}", [str(facets), "--shape", "current"])
         big_size = os.path.getsize(big)
@@ -808,6 +872,7 @@ def main():
             add_rows(label, big, runs, WARM_RATIO)
         if "cold" in parts:
             label = cold_label = f"{size_text(big_size)}, cold"
+            disk = virtual_disk(big)
             print(label, flush=True)
             left = []
 
@@ -900,9 +965,16 @@ def main():
                 f"{shape} {limit}" for shape, limit in limits.items()))
 
     if timed:
-        conditions.append(idleness(load_before, Load.now(), timer.others, ticks_before,
-                                   cpu_ticks()))
-        notes += noise_notes(bench, warm_label, cold_label)
+        load = idleness(load_before, Load.now(), timer.others, ticks_before, cpu_ticks())
+        conditions.append(load)
+        if timer.pinned_use():
+            conditions.append(timer.pinned_use())
+        if load.endswith("busy"):
+            notes.append("busy: other processes shared the CPUs, caches and memory bandwidth, "
+                         "so times are longer and more uneven than on an idle machine; "
+                         "compare the ratios of this run only; the instruction counts do not "
+                         "depend on it")
+        notes += noise_notes(bench, warm_label, cold_label, disk)
     print()
     print("How it ran:")
     for line in conditions:
