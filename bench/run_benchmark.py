@@ -1,19 +1,20 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Times stlreport beside the plain reading, `wc -l` and `cat` on large ASCII STL files.
+"""Times stlreport beside the plain reading, `wc -l` and `dd` on large ASCII STL files.
 
     bench/run_benchmark.py --build build [--rounds 7] [--dir DIR] [--with-reference]
                            [--only warm cold shapes memory instructions] [--quick]
+                           [--pin CPU] [--instruction-limits SHAPE=N ...]
                            [--remove-files]
 
 What it measures, side by side in one run, with the programs alternating within each
 round (the order turns by one each round) and medians over the rounds:
 
   1.0 GB, warm  the 1 GB file (4,000,000 facets, shape current) in the page cache:
-                stlreport, the plain reading, wc -l, cat
+                stlreport, the plain reading, wc -l, dd
   1.0 GB, cold  the same file evicted from the page cache before every single run
-                (posix_fadvise DONTNEED on that file alone): stlreport, wc -l, cat
-  SHAPE         each shape at about 300 MB, warm: stlreport, wc -l, cat (and the plain
+                (posix_fadvise DONTNEED on that file alone): stlreport, wc -l, dd
+  SHAPE         each shape at about 300 MB, warm: stlreport, wc -l, dd (and the plain
                 reading with --with-reference)
   300 MB word   one run each of stlreport and the plain reading on a file whose first
                 normal component is one 300 MB word, for peak memory
@@ -24,18 +25,36 @@ round (the order turns by one each round) and medians over the rounds:
                 on 100,000 facets, less those on the file of no facet, divided by
                 100,000; skipped with a note when valgrind is missing
 
+`dd if=FILE of=/dev/null bs=128k` is the copy floor: it reads the file in blocks of the
+reader's own size (defaultBlockSize in ReadSTL.hpp) and does nothing with them.
+With --pin CPU every timed program, and the `true` whose start-up is taken off, runs
+under `taskset -c CPU`.
+
 Every stlreport row carries its target and whether this run met it: on the 1 GB file at
 most 2.0 times `wc -l`'s median warm and 1.2 times cold, on each other shape 2.5 times
 (tiny facets 3.0 times), a peak resident memory under 4 MiB on every file, and at most
 480 (current), 400 (tiny) and 520 (plain) instructions per facet. A missed target is
-printed, never an error.
+printed, never an error. --instruction-limits current=N tiny=N plain=N is another
+matter: a count above its limit fails the run. The limits hold a build whose counts are
+known (bench/CMakeLists.txt passes them to the quick test) to the reader's fast paths,
+whose loss slows the scan but changes no report.
+
+With the tables it prints how it ran: the date, the source's commit and whether its
+tracked files had changes, the compiler, build type and flags from the build's
+CMakeCache.txt, the CPU, whether the programs were pinned, and whether the machine was
+otherwise idle (its 1-minute load average and the processes runnable besides this
+script, before and after, and between the timed runs; with --pin, how busy that CPU
+was). Its notes say which figures are noise: rows whose runs spread widely, and cold
+reads that ran about as fast as warm ones, or from a virtual machine's disk, which its
+host may cache.
 
 On every file stlreport's output and exit status are compared with the plain
 reading's, byte for byte. Every run goes through GNU time (/usr/bin/time) for its peak
 resident memory, and the median wall time of `true` started the same way is taken off
 every wall time. The script prints measurements only, ending with Markdown tables; it
-exits with status 1 if a program failed or the two readers differ, and 77 if GNU time
-is missing for a timed part or valgrind for the instruction counts alone.
+exits with status 1 if a program failed, the two readers differ or a count is above its
+limit, and 77 if GNU time is missing for a timed part or valgrind for the instruction
+counts alone or for their limits.
 
 Generated files stay in --dir and are used again by the next run when their size is
 the one recorded when they were written; their names carry a digest of the
@@ -65,6 +84,8 @@ PEAK_MIB = 4.0  # stlreport's peak resident memory stays under this on every fil
 WARM_RATIO, COLD_RATIO, SHAPE_RATIO, TINY_RATIO = 2.0, 1.2, 2.5, 3.0  # × wc -l
 COUNT_FACETS = 100_000
 COUNT_SHAPES = {"current": 480, "tiny": 400, "plain": 520}  # most instructions per facet
+NOISY_SPREAD = 0.25  # a row whose runs spread by more of its median is called noise
+IDLE_LOAD = 0.5  # most 1-minute load average before the run of an idle machine
 
 
 @dataclass
@@ -143,16 +164,17 @@ def check_gnu_time():
         sys.exit(MISSING_TIME)
 
 
-def run_once(program, launch_cost=0.0):
+def run_once(program, launch_cost=0.0, prefix=()):
     """Wall seconds, CPU seconds, peak resident KiB, status and output of one run.
 
     GNU time reports the peak of the program alone; a child of this interpreter
     would count the interpreter's own pages from before the exec. The wall time
-    loses launch_cost, what starting GNU time and an empty program costs."""
+    loses launch_cost, what starting GNU time and an empty program costs. A prefix
+    such as taskset starts GNU time, whose child inherits what it set."""
     with tempfile.NamedTemporaryFile("r") as report:
         start = time.perf_counter() + launch_cost
         finished = subprocess.run(
-            [GNU_TIME, "-f", "%M %U %S", "-o", report.name, *program.command],
+            [*prefix, GNU_TIME, "-f", "%M %U %S", "-o", report.name, *program.command],
             input=program.stdin,
             stdout=subprocess.PIPE if program.keep_output else subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
@@ -181,11 +203,297 @@ def instructions(program):
     return refs, Run(0.0, 0.0, 0, finished.returncode, finished.stdout)
 
 
-def launch_cost():
-    """Median wall seconds of `true` run as every program is: a few milliseconds,
-    which would flatten the ratios on the smaller files."""
-    empty = Program(["true"])
-    return statistics.median(run_once(empty).seconds for _ in range(21))
+class Timer:
+    """Starts every timed program the same way: under GNU time, pinned to one CPU when
+    asked, less the launch cost, and with the processes runnable just before it counted."""
+
+    def __init__(self, pin=None):
+        self.pin = pin
+        self.prefix = ["taskset", "-c", str(pin)] if pin is not None else []
+        self.cost = 0.0
+        self.others = []
+        # The pinned CPU over the timed runs: its busy ticks, the runs' wall and CPU seconds.
+        self.pinned_busy = 0
+        self.pinned_wall = 0.0
+        self.pinned_own = 0.0
+
+    def measure_launch_cost(self):
+        """The median wall seconds of `true` run as every program is: a few
+        milliseconds, which would flatten the ratios on the smaller files."""
+        empty = Program(["true"])
+        self.cost = statistics.median(run_once(empty, 0.0, self.prefix).seconds
+                                      for _ in range(21))
+
+    def run(self, program):
+        self.others.append(runnable_others())
+        if self.pin is None:
+            return run_once(program, self.cost, self.prefix)
+        before, start = cpu_ticks(self.pin), time.perf_counter()
+        run = run_once(program, self.cost, self.prefix)
+        wall, after = time.perf_counter() - start, cpu_ticks(self.pin)
+        if before and after:
+            self.pinned_busy += after.busy() - before.busy()
+            self.pinned_wall += wall
+            self.pinned_own += run.cpu
+        return run
+
+    def pinned_use(self):
+        """How busy the pinned CPU was while the timed programs ran on it; the kernel
+        counts in ticks of 10 ms or so, too coarse for less than a second."""
+        if self.pinned_wall < 1.0:
+            return None
+        busy = min(1.0, self.pinned_busy / os.sysconf("SC_CLK_TCK") / self.pinned_wall)
+        own = self.pinned_own / self.pinned_wall
+        return (f"CPU {self.pin} was busy {busy:.0%} of the {self.pinned_wall:.1f} s of the "
+                f"timed runs, {own:.0%} with the timed programs' own CPU time; the rest is the "
+                "start of GNU time and taskset, and other processes")
+
+    def rounds(self, programs, rounds, before=None):
+        """Runs of each program, alternating, the starting program turning each round."""
+        names = list(programs)
+        runs = {name: [] for name in names}
+        for r in range(rounds):
+            turn = r % len(names)
+            for name in names[turn:] + names[:turn]:
+                if before:
+                    before()
+                runs[name].append(self.run(programs[name]))
+        return runs
+
+
+def runnable_others():
+    """Processes runnable on the whole machine at this moment, less this script, or None."""
+    try:
+        with open("/proc/stat") as stat:
+            for line in stat:
+                if line.startswith("procs_running "):
+                    return max(0, int(line.split()[1]) - 1)
+    except OSError:
+        pass
+    return None
+
+
+@dataclass
+class Ticks:
+    """Clock ticks of a CPU, or of all, since boot: in all, idle (waiting for I/O
+    included), and stolen by the host of a virtual machine."""
+    total: int
+    idle: int
+    stolen: int
+
+    def busy(self):
+        return self.total - self.idle
+
+
+def cpu_ticks(cpu=None):
+    name = "cpu" if cpu is None else f"cpu{cpu}"
+    try:
+        with open("/proc/stat") as stat:
+            for line in stat:
+                fields = line.split()
+                if fields and fields[0] == name:
+                    ticks = [int(x) for x in fields[1:9]]
+                    return Ticks(sum(ticks), ticks[3] + ticks[4], ticks[7])
+    except (OSError, ValueError, IndexError):
+        pass
+    return None
+
+
+@dataclass
+class Load:
+    average: float  # over the last minute
+    others: int  # runnable besides this script, the median of a few looks
+
+    @staticmethod
+    def now():
+        looks = []
+        for i in range(5):
+            if i:
+                time.sleep(0.1)
+            looks.append(runnable_others())
+        known = [n for n in looks if n is not None]
+        return Load(os.getloadavg()[0], statistics.median_low(known) if known else None)
+
+
+def idleness(before, after, between, ticks_before, ticks_after):
+    """How busy the machine was besides this run, stated plainly, ending "idle" or "busy".
+    The load average after the run holds this run's own program, up to 1."""
+    others = [n for n in between if n is not None]
+    idle = (before.average < IDLE_LOAD and after.average < IDLE_LOAD + 1
+            and before.others == 0 and after.others == 0
+            and (not others or statistics.median_low(others) == 0))
+    text = f"load {before.average:.1f} before, {after.average:.1f} after"
+    if before.others is not None and after.others is not None:
+        text += (f"; other runnable processes {before.others} before, {after.others} after")
+    if others:
+        text += (f", a median of {statistics.median_low(others)} and at most {max(others)} "
+                 f"just before the {len(others)} timed runs")
+    if ticks_before and ticks_after and ticks_after.total > ticks_before.total:
+        stolen = ((ticks_after.stolen - ticks_before.stolen)
+                  / (ticks_after.total - ticks_before.total))
+        text += f"; {stolen:.1%} of the CPU time stolen by the host"
+    return f"{text}: {'idle' if idle else 'busy'}"
+
+
+def first_line(command):
+    try:
+        finished = subprocess.run(command, capture_output=True, text=True)
+    except OSError:
+        return None
+    lines = (finished.stdout or finished.stderr).splitlines()
+    return lines[0].strip() if finished.returncode == 0 and lines else None
+
+
+def cache_entries(build):
+    """The entries of the build's CMakeCache.txt, or None without one."""
+    entries = {}
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as cache:
+            for line in cache:
+                found = re.match(r"([^#/\s][^:=]*):[A-Z]+=(.*)$", line.rstrip("\n"))
+                if found:
+                    entries[found.group(1)] = found.group(2)
+    except OSError:
+        return None
+    return entries
+
+
+def program_flags(build):
+    """The flags main.cpp was compiled with, from the Makefiles or the Ninja file."""
+    try:
+        with open(os.path.join(build, "CMakeFiles", "stlreport_program.dir",
+                               "flags.make")) as flags:
+            found = dict(re.findall(r"^(CXX_DEFINES|CXX_FLAGS) = (.*)$", flags.read(), re.M))
+            return " ".join(v for v in (found.get("CXX_DEFINES"), found.get("CXX_FLAGS")) if v)
+    except OSError:
+        pass
+    try:
+        with open(os.path.join(build, "build.ninja")) as ninja:
+            text = ninja.read()
+    except OSError:
+        return None
+    block = re.search(r"^build CMakeFiles/stlreport_program\.dir/main\.cpp\.o:.*\n((?:  .*\n)*)",
+                      text, re.M)
+    if not block:
+        return None
+    found = dict(re.findall(r"^  (DEFINES|FLAGS) = (.*)$", block.group(1), re.M))
+    return " ".join(v for v in (found.get("DEFINES"), found.get("FLAGS")) if v)
+
+
+def plural(n):
+    return "" if n == 1 else "s"
+
+
+def quoted(flags):
+    return f"`{flags}`" if flags else "none"
+
+
+def build_conditions(build):
+    """Lines on the compiler and flags of the build, and the build's source folder."""
+    cache = cache_entries(build)
+    if cache is None:
+        return [f"build: {build} has no CMakeCache.txt, so its compiler and flags are "
+                "unknown"], None
+    compiler = cache.get("CMAKE_CXX_COMPILER", "")
+    real = os.path.realpath(compiler) if compiler else ""
+    version = first_line([compiler, "--version"]) if compiler else None
+    build_type = cache.get("CMAKE_BUILD_TYPE", "")
+    type_flags = f"CMAKE_CXX_FLAGS_{build_type.upper()}"
+    lines = [f"compiler: {compiler or 'unknown'}"
+             f"{f' ({real})' if real and real != compiler else ''}, {version or 'version unknown'}",
+             f"build type {build_type or 'none'}; CMAKE_CXX_FLAGS "
+             f"{quoted(cache.get('CMAKE_CXX_FLAGS', ''))}"
+             + (f", {type_flags} {quoted(cache.get(type_flags, ''))}" if build_type else "")]
+    flags = program_flags(build)
+    if flags:
+        lines.append(f"stlreport's main.cpp compiled with {quoted(flags)}")
+    return lines, cache.get("stlreport_SOURCE_DIR") or cache.get("CMAKE_HOME_DIRECTORY")
+
+
+def source_condition(source):
+    """The source's commit and whether its tracked files have changes."""
+    def git(*arguments):
+        try:
+            finished = subprocess.run(["git", "-C", source, *arguments], capture_output=True,
+                                      text=True)
+        except OSError:
+            return None
+        return finished.stdout if finished.returncode == 0 else None
+
+    head = git("rev-parse", "HEAD")
+    if head is None:
+        return f"source: {source}, not a git checkout (or no git), so its commit is unknown"
+    changed = [line[3:] for line in
+               (git("status", "--porcelain", "--untracked-files=no") or "").splitlines()]
+    state = "no tracked file changed" if not changed else (
+        f"dirty: {len(changed)} tracked file{plural(len(changed))} changed ("
+        f"{', '.join(changed[:5])}{', …' if len(changed) > 5 else ''})")
+    return f"source: commit {head.strip()[:12]}, {state}"
+
+
+def stale_sources(source, stlreport):
+    """The reader's sources changed after the program was built."""
+    try:
+        built = os.path.getmtime(stlreport)
+        return [name for name in ("ReadSTL.hpp", "main.cpp")
+                if os.path.getmtime(os.path.join(source, name)) > built]
+    except OSError:
+        return []
+
+
+def reader_block_size(source):
+    """The reader's defaultBlockSize, read from ReadSTL.hpp, or None."""
+    try:
+        with open(os.path.join(source, "ReadSTL.hpp")) as header:
+            text = header.read()
+    except OSError:
+        return None
+    found = re.search(r"defaultBlockSize\s*=\s*(?:std::size_t\{(\d+)\}|(\d+))"
+                      r"(?:\s*<<\s*(\d+))?\s*;", text)
+    if not found:
+        return None
+    return int(found.group(1) or found.group(2)) << int(found.group(3) or 0)
+
+
+def virtual_disk(path):
+    """The name of the virtual machine's disk that holds path (virtio or Xen), or None
+    for a real disk or none."""
+    device = os.stat(path).st_dev
+    folder = os.path.realpath(f"/sys/dev/block/{os.major(device)}:{os.minor(device)}")
+    if not os.path.isdir(folder):
+        return None
+    if os.path.exists(os.path.join(folder, "partition")):
+        folder = os.path.dirname(folder)
+    name = os.path.basename(folder)
+    return name if "/virtio" in folder or name.startswith("xvd") else None
+
+
+def dd_block(size):
+    return f"{size >> 10}k" if size % 1024 == 0 else str(size)
+
+
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo") as info:
+            return next((line.split(":", 1)[1].strip() for line in info
+                         if line.startswith("model name")), "")
+    except OSError:
+        return ""
+
+
+def pin_condition(pin, allowed):
+    if pin is None:
+        return (f"not pinned: the scheduler may move each program among the {len(allowed)} "
+                "CPUs this script may use")
+    siblings = ""
+    try:
+        with open(f"/sys/devices/system/cpu/cpu{pin}/topology/thread_siblings_list") as f:
+            shared = f.read().strip()
+        if shared != str(pin):
+            siblings = f" (its core runs the hardware threads {shared})"
+    except OSError:
+        pass
+    return f"pinned: every timed program ran under `taskset -c {pin}`, on CPU {pin}{siblings}"
 
 
 def evict(path):
@@ -286,19 +594,6 @@ class Files:
             json.dump(self.sizes, record, indent=1)
 
 
-def rounds_of(programs, rounds, cost, before=None):
-    """Runs of each program, alternating, the starting program turning each round."""
-    names = list(programs)
-    runs = {name: [] for name in names}
-    for r in range(rounds):
-        turn = r % len(names)
-        for name in names[turn:] + names[:turn]:
-            if before:
-                before()
-            runs[name].append(run_once(programs[name], cost))
-    return runs
-
-
 def expect_success(bench, label, runs):
     for name, program_runs in runs.items():
         statuses = sorted({run.status for run in program_runs})
@@ -359,7 +654,7 @@ def target_count(bench):
 
 
 def table(bench):
-    header = ["file", "program", "median s", "min–max s", "MB/s", "× wc -l", "× cat", "CPU s",
+    header = ["file", "program", "median s", "min–max s", "MB/s", "× wc -l", "× dd", "CPU s",
               "peak MiB", "target", "met"]
     lines = ["| " + " | ".join(header) + " |",
              "|---|---|" + "---:|" * (len(header) - 4) + "---|---|"]
@@ -367,10 +662,10 @@ def table(bench):
     for row in bench.rows:
         seconds = [run.seconds for run in row.runs]
         mid = medians[(row.file, row.program)]
-        ratios = [medians.get((row.file, base)) for base in ("wc -l", "cat")]
+        ratios = [medians.get((row.file, base)) for base in ("wc -l", "dd")]
         cells = [
             row.file,
-            (f"`{row.program}`" if row.program in ("wc -l", "cat") else row.program) + row.note,
+            (f"`{row.program}`" if row.program in ("wc -l", "dd") else row.program) + row.note,
             f"{mid:.3f}",
             f"{min(seconds):.3f}–{max(seconds):.3f}" if len(seconds) > 1 else "–",
             f"{row.size / 1e6 / mid:.0f}" if mid > 0 else "–",
@@ -383,27 +678,63 @@ def table(bench):
     return "\n".join(lines)
 
 
-def count_table(bench):
+def count_table(bench, limits):
     header = ["shape", "facets", "I refs", "I refs, no facet", "instructions per facet",
-              "target", "met"]
-    lines = ["| " + " | ".join(header) + " |", "|---|" + "---:|" * 4 + "---:|---|"]
+              "target", "met"] + (["limit", "within"] if limits else [])
+    lines = ["| " + " | ".join(header) + " |",
+             "|---|" + "---:|" * 4 + "---:|---|" + ("---:|---|" if limits else "")]
     for count in bench.counts:
         cells = [count.shape, f"{count.facets:,}", f"{count.refs:,}", f"{count.empty_refs:,}",
                  f"{count.per_facet():.1f}", *count_verdict(count)]
+        if limits:
+            cells += [f"≤ {limits[count.shape]}",
+                      "yes" if count.per_facet() <= limits[count.shape] else "NO"]
         lines.append("| " + " | ".join(cells) + " |")
     return "\n".join(lines)
 
 
-def machine():
-    model = ""
-    try:
-        with open("/proc/cpuinfo") as info:
-            model = next((line.split(":", 1)[1].strip() for line in info
-                          if line.startswith("model name")), "")
-    except OSError:
-        pass
-    load = ", ".join(f"{x:.1f}" for x in os.getloadavg())
-    return f"{os.cpu_count()} CPUs {model}, Linux {platform.release()}, load average {load}"
+def noise_notes(bench, warm_label, cold_label, disk):
+    """Which of the timed figures are noise, and why."""
+    notes = []
+    medians = medians_of(bench)
+    spread = []
+    for row in bench.rows:
+        seconds = [run.seconds for run in row.runs]
+        mid = medians[(row.file, row.program)]
+        if len(seconds) >= 3 and mid > 0 and (max(seconds) - min(seconds)) / mid > NOISY_SPREAD:
+            spread.append(f"{row.file} {row.program} "
+                          f"{(max(seconds) - min(seconds)) / mid:.0%}")
+    if spread:
+        notes.append(f"noise: {len(spread)} of {len(bench.rows)} rows have runs that spread "
+                     f"by more than {NOISY_SPREAD:.0%} of their median (max less min), so "
+                     f"their ratios are uncertain by about as much: {'; '.join(spread)}")
+    warm_dd, cold_dd = medians.get((warm_label, "dd")), medians.get((cold_label, "dd"))
+    if warm_dd and cold_dd:
+        if cold_dd < 2 * warm_dd:
+            notes.append(f"noise: {cold_label}: dd read the evicted file in {cold_dd:.3f} s, "
+                         f"less than twice its {warm_dd:.3f} s from the page cache, so the disk "
+                         "under this machine is itself cached (as a virtual machine's host "
+                         "caches it): the cold figures time that cache, not a disk, and say "
+                         "nothing of a cold read")
+        elif disk:
+            size = next(row.size for row in bench.rows if row.file == cold_label)
+            notes.append(f"noise: {cold_label}: dd read the evicted file at "
+                         f"{size / 1e6 / cold_dd:.0f} MB/s ({cold_dd / warm_dd:.1f} times its "
+                         f"warm time) from {disk}, a virtual machine's disk, which its host "
+                         "may hold in its own cache: the cold figures time that store, not "
+                         "a disk of this machine, and say little of a cold read elsewhere")
+        else:
+            notes.append(f"{cold_label}: dd took {cold_dd / warm_dd:.1f} times its warm time, "
+                         "so the reads did reach a slower store than the page cache")
+    return notes
+
+
+def limit_pair(text):
+    shape, _, number = text.partition("=")
+    if shape not in COUNT_SHAPES or not number.isdigit():
+        raise argparse.ArgumentTypeError(
+            f"{text!r}: SHAPE=N with SHAPE one of {', '.join(COUNT_SHAPES)}")
+    return shape, int(number)
 
 
 def main():
@@ -425,6 +756,11 @@ def main():
     parser.add_argument("--quick", action="store_true",
                         help="small files and one round: checks the script and the reports")
     parser.add_argument("--only", nargs="+", choices=PARTS, help="measure only these parts")
+    parser.add_argument("--pin", type=int, metavar="CPU",
+                        help="run every timed program under `taskset -c CPU`")
+    parser.add_argument("--instruction-limits", nargs="+", type=limit_pair, metavar="SHAPE=N",
+                        help="fail when stlreport executes more than N instructions per facet "
+                             f"on a shape ({', '.join(COUNT_SHAPES)})")
     parser.add_argument("--remove-files", action="store_true",
                         help="delete the generated files at the end")
     args = parser.parse_args()
@@ -436,6 +772,16 @@ def main():
     cr_facets = max(1, facets // 5)  # about 200 MB for the big file's 4,000,000
     parts = set(args.only or PARTS)
     timed = parts - {"instructions"}
+    limits = dict(args.instruction_limits or [])
+    if limits and "instructions" not in parts:
+        parser.error("--instruction-limits needs the instructions part")
+    allowed = sorted(os.sched_getaffinity(0))
+    if args.pin is not None:
+        if args.pin not in allowed:
+            parser.error(f"--pin {args.pin}: this script may run on CPUs "
+                         f"{', '.join(map(str, allowed))} only")
+        if not shutil.which("taskset"):
+            parser.error("--pin needs taskset (the Debian package util-linux)")
     valgrind = shutil.which("valgrind")
     if timed:
         check_gnu_time()
@@ -453,19 +799,41 @@ def main():
             sys.exit(f"run_benchmark: {program} is missing: build first "
                      f"(cmake --build {args.build})")
 
+    # Before anything of this run loads the machine.
+    load_before, ticks_before = Load.now(), cpu_ticks()
+    started = time.strftime("%Y-%m-%d %H:%M %Z")
+    build_lines, source = build_conditions(args.build)
+    source = source or os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    conditions = [f"date: {started}", source_condition(source), *build_lines,
+                  f"machine: {cpu_model() or 'unknown CPU'}, {os.cpu_count()} CPUs, "
+                  f"Linux {platform.release()}"]
+    if timed:
+        conditions.append(pin_condition(args.pin, allowed))
+    print(f"{started}: stlreport {os.path.abspath(stlreport)}; "
+          f"{f'{rounds} round{plural(rounds)}; ' if timed else ''}files in {args.dir}",
+          flush=True)
+
     files = Files(args.dir, generator)
     bench = Bench()
-    started = time.strftime("%Y-%m-%d %H:%M")
-    print(f"{started}: {machine()}")
-    print(f"stlreport: {os.path.abspath(stlreport)}; "
-          f"{f'{rounds} rounds; ' if timed else ''}files in {args.dir}", flush=True)
+    timer = Timer(args.pin)
+    notes = []
+    stale = stale_sources(source, stlreport)
+    if stale:
+        notes.append(f"{' and '.join(stale)} changed after {stlreport} was built, so the "
+                     "program measured may not be the source at this commit")
+    block = reader_block_size(source)
+    if block is None:
+        block = 128 << 10
+        notes.append("no defaultBlockSize found in ReadSTL.hpp, so dd reads in blocks of "
+                     "128 KiB")
 
     def programs(path, names):
         by_name = {
             "stlreport": Program([stlreport], (path + "\n").encode()),
             "plain reading": Program([reference], (path + "\n").encode()),
             "wc -l": Program(["wc", "-l", path]),
-            "cat": Program(["cat", path], keep_output=False),
+            "dd": Program(["dd", f"if={path}", "of=/dev/null", f"bs={dd_block(block)}"],
+                          keep_output=False),
         }
         return {name: by_name[name] for name in names}
 
@@ -475,34 +843,36 @@ def main():
             bench.rows.append(Row(label, name, program_runs, os.path.getsize(path),
                                   target=target))
 
-    notes = []
     if args.quick and timed:
         notes.append("--quick: small files and one round, so the time marks say nothing of "
                      "the targets, which are for the full sizes")
-    cost = 0.0
     if timed:
-        cost = launch_cost()
-        notes.append(f"every wall time has {cost * 1e3:.1f} ms taken off, the median time of "
-                     "`true` started the same way")
+        timer.measure_launch_cost()
+        notes.append(f"every wall time has {timer.cost * 1e3:.1f} ms taken off, the median "
+                     "time of `true` started the same way")
+        notes.append(f"`dd` is `dd if=FILE of=/dev/null bs={dd_block(block)}`, in blocks of "
+                     f"the reader's {block} bytes")
+    warm_label = cold_label = disk = None
     if parts & {"warm", "cold"}:
         big = files.get(f"current-{facets}", [str(facets), "--shape", "current"])
         big_size = os.path.getsize(big)
         notes.append(f"{size_text(big_size)}: {facets} facets, shape current, {big_size} bytes")
         if "warm" in parts:
-            label = f"{size_text(big_size)}, warm"
+            label = warm_label = f"{size_text(big_size)}, warm"
             print(label, flush=True)
             warm(big)
             fraction = cached_fraction(big)
             if fraction is not None:
                 notes.append(f"{label}: {fraction:.0%} of the file in the page cache before "
                              "the rounds")
-            runs = rounds_of(programs(big, ["stlreport", "plain reading", "wc -l", "cat"]),
-                             rounds, cost)
+            runs = timer.rounds(programs(big, ["stlreport", "plain reading", "wc -l", "dd"]),
+                                rounds)
             expect_success(bench, label, runs)
             compare_reports(bench, label, runs["stlreport"][0], runs["plain reading"][0])
             add_rows(label, big, runs, WARM_RATIO)
         if "cold" in parts:
-            label = f"{size_text(big_size)}, cold"
+            label = cold_label = f"{size_text(big_size)}, cold"
+            disk = virtual_disk(big)
             print(label, flush=True)
             left = []
 
@@ -512,8 +882,7 @@ def main():
                 if fraction is not None:
                     left.append(fraction)
 
-            runs = rounds_of(programs(big, ["stlreport", "wc -l", "cat"]), rounds, cost,
-                             evict_big)
+            runs = timer.rounds(programs(big, ["stlreport", "wc -l", "dd"]), rounds, evict_big)
             expect_success(bench, label, runs)
             if left:
                 notes.append(f"{label}: after each eviction at most {max(left):.1%} of the "
@@ -527,12 +896,12 @@ def main():
             notes.append(f"{shape}: {shape_facets} facets, {size_text(os.path.getsize(path))}")
             print(f"shape {shape}", flush=True)
             warm(path)
-            names = ["stlreport", "wc -l", "cat"]
+            names = ["stlreport", "wc -l", "dd"]
             if args.with_reference:
                 names.insert(1, "plain reading")
-            runs = rounds_of(programs(path, names), rounds, cost)
+            runs = timer.rounds(programs(path, names), rounds)
             expect_success(bench, shape, runs)
-            plain = runs["plain reading"][0] if args.with_reference else run_once(
+            plain = runs["plain reading"][0] if args.with_reference else run_untimed(
                 programs(path, ["plain reading"])["plain reading"])
             compare_reports(bench, shape, runs["stlreport"][0], plain)
             add_rows(shape, path, runs, TINY_RATIO if shape == "tiny" else SHAPE_RATIO)
@@ -549,7 +918,7 @@ def main():
         for label, path, status in ((word_label, word, 0), (cr_label, cr, 1)):
             print(label, flush=True)
             warm(path)
-            runs = {name: [run_once(program, cost)]
+            runs = {name: [timer.run(program)]
                     for name, program in programs(path, ["stlreport", "plain reading"]).items()}
             for name, program_runs in runs.items():
                 if program_runs[0].status != status:
@@ -560,7 +929,8 @@ def main():
                 bench.rows.append(Row(label, name, program_runs, os.path.getsize(path),
                                       " (1 run)", Target() if name == "stlreport" else None))
 
-    if "instructions" in parts and not valgrind:
+    missing_valgrind = "instructions" in parts and not valgrind
+    if missing_valgrind:
         notes.append("instructions: valgrind is missing, so the instruction counts are skipped")
     elif "instructions" in parts:
         print("instructions", flush=True)
@@ -584,17 +954,40 @@ def main():
                             run_untimed(programs(path, ["plain reading"])["plain reading"]))
             if shape != "no facet" and empty_refs:
                 bench.counts.append(Count(shape, COUNT_FACETS, refs, empty_refs))
+        for count in bench.counts:
+            if count.shape in limits and count.per_facet() > limits[count.shape]:
+                bench.problems.append(
+                    f"instructions per facet, {count.shape}: {count.per_facet():.1f}, above "
+                    f"the limit of {limits[count.shape]}: a fast path of the reader is no "
+                    "longer taken, or it has grown slower")
+        if limits:
+            bench.checks.append("instructions per facet held to the limits " + ", ".join(
+                f"{shape} {limit}" for shape, limit in limits.items()))
 
+    if timed:
+        load = idleness(load_before, Load.now(), timer.others, ticks_before, cpu_ticks())
+        conditions.append(load)
+        if timer.pinned_use():
+            conditions.append(timer.pinned_use())
+        if load.endswith("busy"):
+            notes.append("busy: other processes shared the CPUs, caches and memory bandwidth, "
+                         "so times are longer and more uneven than on an idle machine; "
+                         "compare the ratios of this run only; the instruction counts do not "
+                         "depend on it")
+        notes += noise_notes(bench, warm_label, cold_label, disk)
+    print()
+    print("How it ran:")
+    for line in conditions:
+        print(f"- {line}")
     print()
     for line in notes + bench.checks:
         print(f"- {line}")
-    print(f"- load average at the end: {', '.join(f'{x:.1f}' for x in os.getloadavg())}")
     if bench.rows:
         print()
         print(table(bench))
     if bench.counts:
         print()
-        print(count_table(bench))
+        print(count_table(bench, limits))
     missed = missed_targets(bench)
     print()
     if missed:
@@ -607,6 +1000,10 @@ def main():
     if bench.problems:
         sys.stderr.write("".join(f"run_benchmark: {problem}\n" for problem in bench.problems))
         sys.exit(1)
+    if limits and missing_valgrind:
+        sys.stderr.write("run_benchmark: valgrind is needed to hold the instruction counts to "
+                         "their limits; install the Debian package `valgrind`\n")
+        sys.exit(MISSING_TIME)
 
 
 if __name__ == "__main__":
