@@ -1417,18 +1417,14 @@ public:
 
     // Keeps the bytes from `begin` to `end`; false, with none kept, when they are more
     // than `capacity`.
+    // The 32 bytes at `begin` are read, whatever the size.
     bool take(const char* begin, const char* end)
     {
         size_ = static_cast<std::size_t>(end - begin);
         const bool kept = size_ <= capacity;
-        std::array<char, capacity> text{};
-        std::array<char, capacity> wanted{};
-        std::memcpy(text.data(), begin, kept ? size_ : 0);
-        std::memset(wanted.data(), -1, kept ? size_ : 0);
-        for (std::size_t i = 0; i < halves; ++i) {
-            std::memcpy(&bytes_[i], text.data() + 16 * i, 16);
-            std::memcpy(&wanted_[i], wanted.data() + 16 * i, 16);
-        }
+        std::memcpy(bytes_.data(), begin, sizeof bytes_);
+        std::memcpy(wanted_.data(), wantedWindow.data() + capacity - (kept ? size_ : 0),
+                    sizeof wanted_);
         return kept;
     }
 
@@ -1451,6 +1447,14 @@ public:
 private:
     using Half = unsigned char __attribute__((vector_size(16)));
     static constexpr std::size_t halves = capacity / 16;
+    // Where the mask of the first n bytes starts, capacity - n bytes in.
+    static constexpr std::array<unsigned char, 2 * capacity> wantedWindow = [] {
+        std::array<unsigned char, 2 * capacity> window{};
+        for (std::size_t i = 0; i < capacity; ++i) {
+            window[i] = 0xFF;
+        }
+        return window;
+    }();
     std::array<Half, halves> bytes_{};
     std::array<Half, halves> wanted_{};
     std::size_t size_ = 0;
