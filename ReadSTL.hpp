@@ -1523,7 +1523,7 @@ private:
         const char* const x = skipBlanks(wordEnd(skipBlanks(facet)));
         Normal normal;
         const char* const afterZ = splitComponents(x, normal);
-        if (afterZ == nullptr || classOf(*afterZ) == ByteClass::word) {
+        if (afterZ == nullptr) {
             return {};
         }
         // The rest of the facet line; "outer", and the loop lines up to their first 'p'.
@@ -1534,10 +1534,11 @@ private:
         }
         const char* const loopLines = outerLineFeed + 1;
         const char* const mark = findByte(loopLines, end, endloopMark);
-        // That 'p' is of "endloop", the first word of its line; then "endfacet".
+        // That 'p' is of "endloop", the first word of its line; then "endfacet". With no
+        // 'p' before the end, the mark is the end, and no "endloop" ends there.
         const char* const endloop = mark - markInEndloop;
         const char* const tail = findLastByte(loopLines - 1, mark, '\n');
-        if (mark == end || skipBlanks(tail + 1) != endloop ||
+        if (skipBlanks(tail + 1) != endloop ||
             keywordOf(between(endloop, wordEnd(endloop))) != Keyword::endloop) {
             return {};
         }
@@ -1564,11 +1565,12 @@ private:
         return keywordOf(between(word, wordStop)) == keyword ? wordStop : nullptr;
     }
 
-    // The three components from `x`, each followed by blanks on the same line, all
-    // three within the 64 bytes at `x`: the byte after the third, or nullptr. Every
-    // separator lies at or below a space; a control byte there that belongs to a word
-    // is not a blank, and refused. Components are mostly one blank apart, which the
-    // masks tell at once; longer runs of blanks are stepped over.
+    // The three components from `x`, the first two each followed by blanks on the same
+    // line, all three within the 64 bytes at `x`: the byte after the third, or nullptr.
+    // Every separator lies at or below a space, and so do the control bytes that belong
+    // to words: one after the first or the second component is refused, and one after
+    // the third ends it, as no number reads on past it. Components are mostly one blank
+    // apart, which the masks tell at once; longer runs of blanks are stepped over.
     [[gnu::always_inline]] static const char* splitComponents(const char* x, Normal& normal)
     {
         const std::uint64_t ends = inRangeMask(x, '\0', space);
