@@ -1348,8 +1348,9 @@ static_assert([] {
 // longest it is needed), else as a copy, in a small inline buffer when it fits there.
 // A word longer than BoundedWord's bound, even one that stays, is kept in its bounded
 // form. The text is followed by a byte that cannot continue a number: the blank or
-// line feed after the word, or a NUL after a copy; and a text shorter than the inline
-// buffer by at least shortSlack readable bytes, which the number reader may load.
+// line feed after the word, or a NUL after a copy. A text shorter than the inline
+// buffer is followed by shortSlack readable bytes more, which the number reader may
+// load: the buffer's padding, or the inline buffer's own room.
 class Token {
 public:
     static constexpr std::size_t shortSlack = 8;
@@ -1415,9 +1416,9 @@ class KnownBytes {
 public:
     static constexpr std::size_t capacity = 32;
 
-    // Keeps the bytes from `begin` to `end`; false, with none kept, when they are more
-    // than `capacity`.
-    // The 32 bytes at `begin` are read, whatever the size.
+    // Keeps the bytes from `begin` to `end`, reading the 32 bytes at `begin` whatever
+    // their number; false when they are more than `capacity`: then none count, and every
+    // text compares equal.
     bool take(const char* begin, const char* end)
     {
         size_ = static_cast<std::size_t>(end - begin);
@@ -1497,6 +1498,8 @@ public:
         if (proof.after == nullptr) {
             return false;
         }
+        // Split again here rather than handed out by the proof: a normal that no code out
+        // of line writes stays in registers on the path above.
         splitComponents(proof.firstComponent, normal);
         lines.passTo(proof.after - 1);
         return true;
