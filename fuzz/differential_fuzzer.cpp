@@ -13,32 +13,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 namespace {
 
-using testsupport::Lines;
 using testsupport::ScanOutcome;
-
-// A word longer than the bound comes back in the bounded form the reader keeps.
-Lines splitPlainly(const std::string& text)
-{
-    Lines lines;
-    std::istringstream file(text);
-    std::string line;
-    while (std::getline(file, line)) {
-        std::istringstream lineStream(line);
-        auto& words = lines.emplace_back();
-        for (std::string word; lineStream >> word;) {
-            readstl::detail::BoundedWord bounded;
-            bounded.append(word);
-            words.emplace_back(bounded.text());
-        }
-    }
-    return lines;
-}
 
 // The number conversion alone, on the input's first word: it reaches odd numbers
 // sooner than whole files do.
@@ -174,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkConversion(text);
         checkLongWord(text);
         const std::size_t blockSize = 1 + data[0] % 16;
-        if (testsupport::splitInBlocks(text, blockSize) != splitPlainly(text)) {
+        if (testsupport::splitInBlocks(text, blockSize) != testsupport::splitPlainly(text)) {
             std::fprintf(stderr, "word splitting differs at block size %zu\n", blockSize);
             std::abort();
         }

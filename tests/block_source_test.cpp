@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -281,22 +280,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- A file that grows while it is read -----------------------------------------------
 
-// The lines of words of `text` as a plain reading gives them: a line at a time, split
-// by a string stream.
-testsupport::Lines plainLines(const std::string& text)
-{
-    testsupport::Lines lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        std::istringstream words(line);
-        auto& wordsOfLine = lines.emplace_back();
-        for (std::string word; words >> word;) {
-            wordsOfLine.push_back(word);
-        }
-    }
-    return lines;
-}
-
 void append(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
@@ -328,7 +311,8 @@ TEST_P(GrowingFile, IsReadAsItsReadsReturnIt)
             FileInBlocks blocks(file.path(), blockSize);
             append(file.path(), GetParam().appended);
             readstl::detail::LineWords lineWords(blocks.source());
-            EXPECT_EQ(testsupport::linesOf(lineWords), plainLines(grown)) << "grown before a read";
+            EXPECT_EQ(testsupport::linesOf(lineWords), testsupport::splitPlainly(grown))
+                << "grown before a read";
         }
         {
             const TempFile file(atOpen);
@@ -337,7 +321,7 @@ TEST_P(GrowingFile, IsReadAsItsReadsReturnIt)
             append(file.path(), GetParam().appended);
             // The first read finds the end of a file smaller than a block.
             const std::string& read = atOpen.size() < blockSize ? atOpen : grown;
-            EXPECT_EQ(testsupport::linesOf(lineWords), plainLines(read))
+            EXPECT_EQ(testsupport::linesOf(lineWords), testsupport::splitPlainly(read))
                 << "grown after the first read";
         }
     }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -211,6 +212,25 @@ inline Lines linesOf(readstl::detail::LineWords& lineWords)
             words.emplace_back("<the token lost the last word>");
         }
     } while (lineWords.nextLine());
+    return lines;
+}
+
+// Every line of `text` with its words as a plain reading gives them: std::getline and a
+// string stream per line. A word longer than the bound comes back in the bounded form
+// the reader keeps.
+inline Lines splitPlainly(const std::string& text)
+{
+    Lines lines;
+    std::istringstream file(text);
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream lineStream(line);
+        auto& words = lines.emplace_back();
+        for (std::string word; lineStream >> word;) {
+            readstl::detail::BoundedWord bounded;
+            bounded.append(word);
+            words.emplace_back(bounded.text());
+        }
+    }
     return lines;
 }
 
