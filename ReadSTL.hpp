@@ -1732,12 +1732,14 @@ struct Digits {
     return {count, count != 0 ? valueOfEightDigits(values << (8 * (8 - count))) : 0};
 }
 
-// `word` is followed by a byte that cannot continue a number, and by eight readable
-// bytes where it is no longer than longestDecimal; the digits are read eight at a
-// time, and no further than the first mostDecimalDigits and a group.
+// The digits are read eight at a time, and no further than the first mostDecimalDigits
+// and a group, so no load reaches past the 32nd byte of `word` or past eight bytes
+// after its end: `word` is followed by a byte that cannot continue a number, and a
+// word shorter than 32 bytes by eight readable bytes more, as a token's text is.
 inline bool readDecimal(std::string_view word, Decimal& number)
 {
-    // The token's empty text, of a keyword, has no bytes after it to load.
+    // The token's empty text, of a keyword, has no bytes after it to load; a word longer
+    // than any decimal of 19 digits is refused at once.
     if (word.empty() || word.size() > longestDecimal) {
         return false;
     }
