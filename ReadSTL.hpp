@@ -169,12 +169,16 @@ constexpr ByteClass classOf(char c) { return byteClasses[static_cast<unsigned ch
 // the bytes within a range. SSE2 on x86-64 and NEON on little-endian AArch64 are chosen
 // when compiling, portable code elsewhere; the default build needs no -march. The
 // searches after them are written once, over the two.
-// The SIMD ones are always inlined: each is a few instructions, a call costs as much,
+// The vector ones are always inlined: each is a few instructions, a call costs as much,
 // and whether the compiler inlines them by itself changes with the hardening flags.
 
 // The searches may read up to 63 bytes before and after the range they are given; the
 // block source's padding of this size makes those bytes readable.
 inline constexpr std::size_t searchReach = 64;
+
+// Sixteen bytes as one of the compiler's vectors, whose operations lower to the
+// machine's own or, where it has none, to integers.
+using Sixteen = unsigned char __attribute__((vector_size(16)));
 
 // Byte by byte; compiled on every machine, so that tests can hold the others to it.
 namespace portable {
@@ -201,105 +205,76 @@ inline std::uint64_t inRangeMask(const char* p, char low, char high)
 
 } // namespace portable
 
-#if defined(READSTL_SSE2)
+#if defined(READSTL_SSE2) || defined(READSTL_NEON)
 
-inline constexpr std::string_view machinePrimitives = "SSE2";
-
+// The compiler's vectors give both primitives once; only gathering a mask from the
+// marked bytes is the machine's own.
 namespace machine {
 
-// Four groups of sixteen bytes.
-struct Bytes {
-    __m128i groups[4];
-};
+using SixtyFour = std::array<Sixteen, 4>;
 
-inline Bytes load(const char* p)
-{
-    Bytes bytes;
-    for (std::size_t i = 0; i < 4; ++i) {
-        bytes.groups[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    }
-    return bytes;
-}
+#if defined(READSTL_SSE2)
 
-inline std::uint64_t maskOf(const Bytes& marked)
+inline constexpr std::string_view name = "SSE2";
+
+[[gnu::always_inline]] inline std::uint64_t maskOf(const SixtyFour& marked)
 {
     std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(marked.groups[i]))}
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(__m128i(marked[i])))}
                 << (16 * i);
     }
     return mask;
 }
 
-[[gnu::always_inline]] inline std::uint64_t equalMask(const char* p, char value)
+#else
+
+inline constexpr std::string_view name = "NEON";
+
+// Each marked byte keeps its own bit of a byte, and pairwise sums gather them.
+[[gnu::always_inline]] inline std::uint64_t maskOf(const SixtyFour& marked)
 {
-    Bytes bytes = load(p);
-    for (__m128i& group : bytes.groups) {
-        group = _mm_cmpeq_epi8(group, _mm_set1_epi8(value));
-    }
-    return maskOf(bytes);
+    const uint8x16_t weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const auto weighed = [&](std::size_t i) { return vandq_u8(uint8x16_t(marked[i]), weights); };
+    const uint8x16_t half = vpaddq_u8(weighed(0), weighed(1));
+    const uint8x16_t otherHalf = vpaddq_u8(weighed(2), weighed(3));
+    const uint8x16_t both = vpaddq_u8(half, otherHalf);
+    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(both, both)), 0);
 }
 
-[[gnu::always_inline]] inline std::uint64_t inRangeMask(const char* p, char low, char high)
+#endif
+
+[[gnu::always_inline]] inline SixtyFour load(const char* p)
 {
-    Bytes bytes = load(p);
-    for (__m128i& group : bytes.groups) {
-        const __m128i offset = _mm_sub_epi8(group, _mm_set1_epi8(low));
-        group = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(high - low))),
-                               offset);
-    }
-    return maskOf(bytes);
-}
-
-} // namespace machine
-
-#elif defined(READSTL_NEON)
-
-inline constexpr std::string_view machinePrimitives = "NEON";
-
-namespace machine {
-
-using Bytes = std::array<uint8x16_t, 4>;
-
-inline Bytes load(const char* p)
-{
-    Bytes bytes;
+    SixtyFour bytes;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = vld1q_u8(reinterpret_cast<const std::uint8_t*>(p + 16 * i));
+        std::memcpy(&bytes[i], p + sizeof(Sixteen) * i, sizeof(Sixteen));
     }
     return bytes;
 }
 
-// Each marked byte keeps its own bit of a byte, and pairwise sums gather them.
-inline std::uint64_t maskOf(const Bytes& marked)
-{
-    const uint8x16_t weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    const uint8x16_t first = vpaddq_u8(vandq_u8(marked[0], weights), vandq_u8(marked[1], weights));
-    const uint8x16_t second = vpaddq_u8(vandq_u8(marked[2], weights), vandq_u8(marked[3], weights));
-    const uint8x16_t both = vpaddq_u8(first, second);
-    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(both, both)), 0);
-}
-
 [[gnu::always_inline]] inline std::uint64_t equalMask(const char* p, char value)
 {
-    Bytes bytes = load(p);
-    for (uint8x16_t& b : bytes) {
-        b = vceqq_u8(b, vdupq_n_u8(static_cast<std::uint8_t>(value)));
+    SixtyFour bytes = load(p);
+    for (Sixteen& group : bytes) {
+        group = Sixteen(group == static_cast<unsigned char>(value));
     }
     return maskOf(bytes);
 }
 
 [[gnu::always_inline]] inline std::uint64_t inRangeMask(const char* p, char low, char high)
 {
-    Bytes bytes = load(p);
-    for (uint8x16_t& b : bytes) {
-        b = vcleq_u8(vsubq_u8(b, vdupq_n_u8(static_cast<std::uint8_t>(low))),
-                     vdupq_n_u8(static_cast<std::uint8_t>(high - low)));
+    const auto width = static_cast<unsigned char>(high - low);
+    SixtyFour bytes = load(p);
+    for (Sixteen& group : bytes) {
+        group = Sixteen(group - static_cast<unsigned char>(low) <= width);
     }
     return maskOf(bytes);
 }
 
 } // namespace machine
+
+inline constexpr std::string_view machinePrimitives = machine::name;
 
 #else
 
@@ -1434,11 +1409,11 @@ public:
     // Reads the 32 bytes at `p`, whatever the size.
     bool standAt(const char* p) const
     {
-        Half first;
-        Half second;
+        Sixteen first;
+        Sixteen second;
         std::memcpy(&first, p, 16);
         std::memcpy(&second, p + 16, 16);
-        const Half differences =
+        const Sixteen differences =
             ((first ^ bytes_[0]) & wanted_[0]) | ((second ^ bytes_[1]) & wanted_[1]);
         std::array<std::uint64_t, 2> words{};
         std::memcpy(words.data(), &differences, 16);
@@ -1446,8 +1421,7 @@ public:
     }
 
 private:
-    using Half = unsigned char __attribute__((vector_size(16)));
-    static constexpr std::size_t halves = capacity / 16;
+    static constexpr std::size_t halves = capacity / sizeof(Sixteen);
     // Where the mask of the first n bytes starts, capacity - n bytes in.
     static constexpr std::array<unsigned char, 2 * capacity> wantedWindow = [] {
         std::array<unsigned char, 2 * capacity> window{};
@@ -1456,8 +1430,8 @@ private:
         }
         return window;
     }();
-    std::array<Half, halves> bytes_{};
-    std::array<Half, halves> wanted_{};
+    std::array<Sixteen, halves> bytes_{};
+    std::array<Sixteen, halves> wanted_{};
     std::size_t size_ = 0;
 };
 
