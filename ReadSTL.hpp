@@ -180,6 +180,14 @@ inline constexpr std::size_t searchReach = 64;
 // machine's own or, where it has none, to integers.
 using Sixteen = unsigned char __attribute__((vector_size(16)));
 
+// The sixteen bytes at `p`.
+[[gnu::always_inline]] inline Sixteen sixteenAt(const char* p)
+{
+    Sixteen bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return bytes;
+}
+
 // Byte by byte; compiled on every machine, so that tests can hold the others to it.
 namespace portable {
 
@@ -246,11 +254,7 @@ inline constexpr std::string_view name = "NEON";
 
 [[gnu::always_inline]] inline SixtyFour load(const char* p)
 {
-    SixtyFour bytes;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::memcpy(&bytes[i], p + sizeof(Sixteen) * i, sizeof(Sixteen));
-    }
-    return bytes;
+    return {sixteenAt(p), sixteenAt(p + 16), sixteenAt(p + 32), sixteenAt(p + 48)};
 }
 
 [[gnu::always_inline]] inline std::uint64_t equalMask(const char* p, char value)
@@ -1409,12 +1413,8 @@ public:
     // Reads the 32 bytes at `p`, whatever the size.
     bool standAt(const char* p) const
     {
-        Sixteen first;
-        Sixteen second;
-        std::memcpy(&first, p, 16);
-        std::memcpy(&second, p + 16, 16);
-        const Sixteen differences =
-            ((first ^ bytes_[0]) & wanted_[0]) | ((second ^ bytes_[1]) & wanted_[1]);
+        const Sixteen differences = ((sixteenAt(p) ^ bytes_[0]) & wanted_[0]) |
+                                    ((sixteenAt(p + 16) ^ bytes_[1]) & wanted_[1]);
         std::array<std::uint64_t, 2> words{};
         std::memcpy(words.data(), &differences, 16);
         return (words[0] | words[1]) == 0;
