@@ -1267,25 +1267,13 @@ constexpr std::string_view textOf(Keyword keyword)
 
 inline constexpr std::size_t longestKeyword = 8;
 
-// Four bytes as one number, the first in the lowest byte, on either byte order.
-constexpr std::uint32_t fourBytesAt(const char* p)
+// Whether `word`, of the size of `keyword`, is that keyword.
+inline bool is(std::string_view word, Keyword keyword)
 {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24;
+    return std::memcmp(word.data(), textOf(keyword).data(), textOf(keyword).size()) == 0;
 }
 
-// Whether `word`, of the size of `keyword`'s five to eight bytes, is that keyword:
-// such a word is its first four bytes and its last four, which may overlap.
-constexpr bool is(std::string_view word, Keyword keyword)
-{
-    const std::string_view text = textOf(keyword);
-    return fourBytesAt(word.data()) == fourBytesAt(text.data()) &&
-           fourBytesAt(word.data() + word.size() - 4) == fourBytesAt(text.data() + text.size() - 4);
-}
-
-[[gnu::always_inline]] constexpr Keyword keywordOf(std::string_view word)
+[[gnu::always_inline]] inline Keyword keywordOf(std::string_view word)
 {
     switch (word.size()) {
     case 5:
