@@ -1375,15 +1375,15 @@ private:
 // ---- 7. The usual facet -------------------------------------------------------------
 // A facet as exporters write it, recognised and read whole in one step.
 
-// Up to 32 bytes of text, kept as two vectors of sixteen with the mask of the bytes
-// that count, and whether the same bytes stand at a place: two loads and compares,
-// whatever their number. The compiler's vectors lower to the machine's own or to
-// integers.
+// Up to 64 bytes of text, kept as four vectors of sixteen with the mask of the bytes
+// that count, and whether the same bytes stand at a place: two loads and compares for
+// up to 32 bytes, as most pieces are, and four beyond. The compiler's vectors lower to
+// the machine's own or to integers.
 class KnownBytes {
 public:
-    static constexpr std::size_t capacity = 32;
+    static constexpr std::size_t capacity = 64;
 
-    // Keeps the bytes from `begin` to `end`, reading the 32 bytes at `begin` whatever
+    // Keeps the bytes from `begin` to `end`, reading the 64 bytes at `begin` whatever
     // their number; false when they are more than `capacity`: then none count, and every
     // text compares equal.
     bool take(const char* begin, const char* end)
@@ -1398,18 +1398,23 @@ public:
 
     std::size_t size() const { return size_; }
 
-    // Reads the 32 bytes at `p`, whatever the size.
+    // Reads the 64 bytes at `p`, whatever the size.
     bool standAt(const char* p) const
     {
-        const Sixteen differences = ((sixteenAt(p) ^ bytes_[0]) & wanted_[0]) |
-                                    ((sixteenAt(p + 16) ^ bytes_[1]) & wanted_[1]);
+        const auto differences = [&](std::size_t group) {
+            return (sixteenAt(p + 16 * group) ^ bytes_[group]) & wanted_[group];
+        };
+        Sixteen found = differences(0) | differences(1);
+        if (size_ > 32) {
+            found |= differences(2) | differences(3);
+        }
         std::array<std::uint64_t, 2> words{};
-        std::memcpy(words.data(), &differences, 16);
+        std::memcpy(words.data(), &found, sizeof found);
         return (words[0] | words[1]) == 0;
     }
 
 private:
-    static constexpr std::size_t halves = capacity / sizeof(Sixteen);
+    static constexpr std::size_t groups = capacity / sizeof(Sixteen);
     // Where the mask of the first n bytes starts, capacity - n bytes in.
     static constexpr std::array<unsigned char, 2 * capacity> wantedWindow = [] {
         std::array<unsigned char, 2 * capacity> window{};
@@ -1418,8 +1423,8 @@ private:
         }
         return window;
     }();
-    std::array<Sixteen, halves> bytes_{};
-    std::array<Sixteen, halves> wanted_{};
+    std::array<Sixteen, groups> bytes_{};
+    std::array<Sixteen, groups> wanted_{};
     std::size_t size_ = 0;
 };
 

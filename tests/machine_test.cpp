@@ -99,6 +99,37 @@ TEST(MachinePrimitives, AgreeWithPortableCodeAndWithTheBytes)
     }
 }
 
+// A kept piece of every size up to the capacity stands where its bytes stand, and no
+// longer where any one of them changes, whichever group of sixteen holds it; a piece
+// past the capacity is not kept.
+TEST(KnownBytes, StandWhereEachOfTheirBytesStands)
+{
+    constexpr std::size_t capacity = detail::KnownBytes::capacity;
+    static_assert(capacity >= 64, "a piece of a facet indented eight blanks a level fits");
+    std::array<char, 2 * capacity> text{};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char>('a' + i % 26);
+    }
+    for (std::size_t size = 0; size <= capacity + 1; ++size) {
+        detail::KnownBytes known;
+        const bool kept = known.take(text.data(), text.data() + size);
+        ASSERT_EQ(kept, size <= capacity) << size << " bytes";
+        if (!kept) {
+            continue;
+        }
+        std::array<char, 2 * capacity> other = text;
+        EXPECT_TRUE(known.standAt(other.data())) << size << " bytes";
+        // The byte after the piece does not count.
+        other[size] = '#';
+        EXPECT_TRUE(known.standAt(other.data())) << size << " bytes";
+        for (std::size_t changed = 0; changed < size; ++changed) {
+            other = text;
+            other[changed] = '#';
+            EXPECT_FALSE(known.standAt(other.data())) << size << " bytes, byte " << changed;
+        }
+    }
+}
+
 // One facet as each layout of the benchmark's generator writes it.
 struct LayoutCase {
     const char* name;
@@ -168,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"Current", exponentFacet("  ", "\n")},
         LayoutCase{"CarriageReturnLineFeed", exponentFacet("  ", "\r\n")},
         LayoutCase{"Flat", exponentFacet("", "\n")}, LayoutCase{"Tabs", exponentFacet("\t", "\n")},
+        LayoutCase{"EightBlanksALevel", exponentFacet("        ", "\r\n")},
         LayoutCase{
             "GeneralNormalsFixedVertices",
             lines({"facet normal 0.923033 -0.177272 -0.341445", "outer loop",

@@ -192,10 +192,25 @@ std::string amongLayout(const std::string& changed, const std::string& afterNorm
     return text + "endsolid t\n";
 }
 
+// The same with facets indented eight blanks a level, whose text from the line feed
+// before "endloop" on is longer than 32 bytes; `wideFacet` writes the changed one.
+std::string wideFacet(const std::string& normal, const std::string& lastWord = "endfacet")
+{
+    const std::string level(8, ' ');
+    return level + "facet normal " + normal + "\n" + level + level + "outer loop\n" + level +
+           level + level + "vertex 0 0 0\n" + level + level + "endloop\n" + level + lastWord + "\n";
+}
+
+std::string amongWideLayout(const std::string& changed)
+{
+    return "solid t\n" + repeated(wideFacet("1 0 0"), 3) + changed +
+           repeated(wideFacet("0 0 1"), 3) + "endsolid t\n";
+}
+
 // A layout whose text after the last component is longer than is kept, with a facet
 // line inside the loop block, which the scan passes over.
 const std::string longOuterLineWithFacetLineInLoop =
-    "  facet normal 1 0 0\n    outer loop, as the file's own exporter wrote it\n"
+    "  facet normal 1 0 0\n    outer loop, as the file's own exporter wrote it, at some length\n"
     "      vertex 0 0 0\n      facet normal 9 9 9\n    endloop\n  endfacet\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,6 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {6, -5, 1, 0, 6, 0, 7}},
         ScanCase{"EndfacetWithLetterAfter",
                  amongLayout("  facet normal -5 6 7\n    outer loop\n    endloop\n  endfacetx\n"),
+                 {6, -5, 1, 0, 6, 0, 7}},
+        ScanCase{
+            "WideLayoutUnchanged", amongWideLayout(wideFacet("-5 6 7")), {7, -5, 1, 0, 6, 0, 7}},
+        ScanCase{"WideLayoutEndfacetWithLetterAfter",
+                 amongWideLayout(wideFacet("-5 6 7", "endfacetx")),
                  {6, -5, 1, 0, 6, 0, 7}},
         ScanCase{"LayoutTooLongToKeep",
                  "solid t\n" + repeated(longOuterLineWithFacetLineInLoop, 5) + "endsolid t\n",
