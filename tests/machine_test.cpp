@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The machine primitives against the portable ones, which every build compiles, and
-// against the bytes themselves; and the usual facet of each layout the benchmark
-// writes, which every machine must read whole in one step.
+// against the bytes themselves; the kept pieces of a usual facet at every size; and the
+// usual facet of each layout the benchmark writes, and of a wider one, which every
+// machine must read whole in one step.
 #include "ReadSTL.hpp"
 #include "TestSupport.hpp"
 
@@ -130,7 +131,8 @@ TEST(KnownBytes, StandWhereEachOfTheirBytesStands)
     }
 }
 
-// One facet as each layout of the benchmark's generator writes it.
+// One facet as each layout of the benchmark's generator writes it, and as a file indented
+// eight blanks a level has it.
 struct LayoutCase {
     const char* name;
     std::string facet;
