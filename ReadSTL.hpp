@@ -178,15 +178,9 @@ inline constexpr std::size_t searchReach = 64;
 
 // Sixteen bytes as one of the compiler's vectors, whose operations lower to the
 // machine's own or, where it has none, to integers.
+// No function outside the vector machines takes or returns one: 32-bit x86 without SSE
+// would pass it otherwise than with SSE.
 using Sixteen = unsigned char __attribute__((vector_size(16)));
-
-// The sixteen bytes at `p`.
-[[gnu::always_inline]] inline Sixteen sixteenAt(const char* p)
-{
-    Sixteen bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    return bytes;
-}
 
 // Byte by byte; compiled on every machine, so that tests can hold the others to it.
 namespace portable {
@@ -251,6 +245,14 @@ inline constexpr std::string_view name = "NEON";
 }
 
 #endif
+
+// The sixteen bytes at `p`.
+[[gnu::always_inline]] inline Sixteen sixteenAt(const char* p)
+{
+    Sixteen bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return bytes;
+}
 
 [[gnu::always_inline]] inline SixtyFour load(const char* p)
 {
@@ -1401,12 +1403,17 @@ public:
     // Reads the 64 bytes at `p`, whatever the size.
     bool standAt(const char* p) const
     {
-        const auto differences = [&](std::size_t group) {
-            return (sixteenAt(p + 16 * group) ^ bytes_[group]) & wanted_[group];
-        };
-        Sixteen found = differences(0) | differences(1);
+        Sixteen first;
+        Sixteen second;
+        std::memcpy(&first, p, 16);
+        std::memcpy(&second, p + 16, 16);
+        Sixteen found = ((first ^ bytes_[0]) & wanted_[0]) | ((second ^ bytes_[1]) & wanted_[1]);
         if (size_ > 32) {
-            found |= differences(2) | differences(3);
+            Sixteen third;
+            Sixteen fourth;
+            std::memcpy(&third, p + 32, 16);
+            std::memcpy(&fourth, p + 48, 16);
+            found |= ((third ^ bytes_[2]) & wanted_[2]) | ((fourth ^ bytes_[3]) & wanted_[3]);
         }
         std::array<std::uint64_t, 2> words{};
         std::memcpy(words.data(), &found, sizeof found);
