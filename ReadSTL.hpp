@@ -177,9 +177,9 @@ constexpr ByteClass classOf(char c) { return byteClasses[static_cast<unsigned ch
 inline constexpr std::size_t searchReach = 64;
 
 // Sixteen bytes as one of the compiler's vectors, whose operations lower to the
-// machine's own or, where it has none, to integers.
-// No function outside the vector machines takes or returns one: 32-bit x86 without SSE
-// would pass it otherwise than with SSE.
+// machine's own or, where it has none, to integers. Outside the vector machines no
+// function takes or returns one, as 32-bit x86 without SSE passes vectors otherwise
+// than with it.
 using Sixteen = unsigned char __attribute__((vector_size(16)));
 
 // Byte by byte; compiled on every machine, so that tests can hold the others to it.
@@ -1379,8 +1379,7 @@ private:
 
 // Up to 64 bytes of text, kept as four vectors of sixteen with the mask of the bytes
 // that count, and whether the same bytes stand at a place: two loads and compares for
-// up to 32 bytes, as most pieces are, and four beyond. The compiler's vectors lower to
-// the machine's own or to integers.
+// up to 32 bytes, as most pieces are, and four beyond.
 class KnownBytes {
 public:
     static constexpr std::size_t capacity = 64;
