@@ -59,9 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Words, KeywordsAreRecognisedAcrossBlocksAndOnlyWhole)
 {
-    const std::string text = "  endfacet endfacetx endfac FACET vertex\n";
-    const std::vector<Keyword> expected = {Keyword::endfacet, Keyword::other, Keyword::other,
-                                           Keyword::other, Keyword::vertex};
+    // Beside each keyword, a word of its size that differs from it in one byte: the last,
+    // the first, or one between.
+    const std::string text = "  endfacet endfacetx endfac FACET vertex facex outex vertez "
+                             "endloox endfacex endsolix xacet endsalid\n";
+    const std::vector<Keyword> expected = {
+        Keyword::endfacet, Keyword::other, Keyword::other, Keyword::other, Keyword::vertex,
+        Keyword::other,    Keyword::other, Keyword::other, Keyword::other, Keyword::other,
+        Keyword::other,    Keyword::other, Keyword::other};
     for (const std::size_t blockSize : std::initializer_list<std::size_t>{1, 2, 3, 7, 4096}) {
         testsupport::TextInBlocks input(text, blockSize);
         Token token;
