@@ -36,8 +36,8 @@
 //   4. Long words: a bounded stand-in for a word of any length
 //   5. Lines and words
 //   6. The token: keywords and the current word
-//   7. The usual facet: recognised and read whole in one step
-//   8. Numbers: conversion and folding
+//   7. Numbers: conversion and folding
+//   8. The usual facet: recognised and read whole in one step
 //   9. Messages: the failures the scan itself reports
 //  10. The reader: class ReadSTL
 #pragma once
@@ -108,6 +108,17 @@ inline std::uint64_t loadEightBytes(const char* p)
     return group;
 }
 
+// The four bytes at `p` in the same way.
+inline std::uint32_t loadFourBytes(const char* p)
+{
+    std::uint32_t group;
+    std::memcpy(&group, p, sizeof group);
+    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) {
+        group = __builtin_bswap32(group);
+    }
+    return group;
+}
+
 // The index of the lowest set bit; `bits` is not zero.
 inline std::size_t lowestBit(std::uint64_t bits)
 {
@@ -127,14 +138,6 @@ inline std::uint64_t bitsFrom(std::size_t from)
 }
 
 inline constexpr std::uint64_t eachByte = 0x0101010101010101;
-
-// The high bit of each byte of `group` that is `value`, and no other bit.
-constexpr std::uint64_t bytesEqual(std::uint64_t group, char value)
-{
-    constexpr std::uint64_t lowBits = eachByte * 0x7F;
-    const std::uint64_t difference = group ^ (eachByte * static_cast<unsigned char>(value));
-    return ~(((difference & lowBits) + lowBits) | difference | lowBits);
-}
 
 // Words are separated as a string stream separates them, and as strtod skips white
 // space in the "C" locale: by a space, and by the run of control bytes from tab to
@@ -164,9 +167,10 @@ inline constexpr std::array<ByteClass, 256> byteClasses = [] {
 constexpr ByteClass classOf(char c) { return byteClasses[static_cast<unsigned char>(c)]; }
 
 // ---- 2. Machine primitives ----------------------------------------------------------
-// Every machine gives the same two primitives over the 64 bytes at a pointer, each a
-// mask of one bit a byte, the first byte's the lowest: the bytes equal to a value, and
-// the bytes within a range. SSE2 on x86-64 and NEON on little-endian AArch64 are chosen
+// Every machine gives the same primitives, each a mask of one bit a byte, the first
+// byte's the lowest: over the 64 bytes at a pointer, the bytes equal to a value and the
+// bytes within a range; over the sixteen at a pointer, the bytes at or below a value,
+// which end a word. SSE2 on x86-64 and NEON on little-endian AArch64 are chosen
 // when compiling, portable code elsewhere; the default build needs no -march. The
 // searches after them are written once, over the two.
 // The vector ones are always inlined: each is a few instructions, a call costs as much,
@@ -205,6 +209,17 @@ inline std::uint64_t inRangeMask(const char* p, char low, char high)
     return mask;
 }
 
+// The bytes at or below `high` among the sixteen at `p`, compared without sign.
+inline unsigned atOrBelowMask(const char* p, char high)
+{
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+        mask |= (static_cast<unsigned char>(p[i]) <= static_cast<unsigned char>(high) ? 1U : 0U)
+                << i;
+    }
+    return mask;
+}
+
 } // namespace portable
 
 #if defined(READSTL_SSE2) || defined(READSTL_NEON)
@@ -219,12 +234,16 @@ using SixtyFour = std::array<Sixteen, 4>;
 
 inline constexpr std::string_view name = "SSE2";
 
+[[gnu::always_inline]] inline unsigned maskOf(Sixteen marked)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(__m128i(marked)));
+}
+
 [[gnu::always_inline]] inline std::uint64_t maskOf(const SixtyFour& marked)
 {
     std::uint64_t mask = 0;
     for (std::size_t i = 0; i < marked.size(); ++i) {
-        mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(__m128i(marked[i])))}
-                << (16 * i);
+        mask |= std::uint64_t{maskOf(marked[i])} << (16 * i);
     }
     return mask;
 }
@@ -234,10 +253,23 @@ inline constexpr std::string_view name = "SSE2";
 inline constexpr std::string_view name = "NEON";
 
 // Each marked byte keeps its own bit of a byte, and pairwise sums gather them.
+inline constexpr uint8x16_t bitOfEachByte = {1, 2, 4, 8, 16, 32, 64, 128,
+                                             1, 2, 4, 8, 16, 32, 64, 128};
+
+[[gnu::always_inline]] inline unsigned maskOf(Sixteen marked)
+{
+    uint8x16_t sums = vandq_u8(uint8x16_t(marked), bitOfEachByte);
+    for (int i = 0; i < 3; ++i) {
+        sums = vpaddq_u8(sums, sums);
+    }
+    return vgetq_lane_u16(vreinterpretq_u16_u8(sums), 0);
+}
+
 [[gnu::always_inline]] inline std::uint64_t maskOf(const SixtyFour& marked)
 {
-    const uint8x16_t weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    const auto weighed = [&](std::size_t i) { return vandq_u8(uint8x16_t(marked[i]), weights); };
+    const auto weighed = [&](std::size_t i) {
+        return vandq_u8(uint8x16_t(marked[i]), bitOfEachByte);
+    };
     const uint8x16_t half = vpaddq_u8(weighed(0), weighed(1));
     const uint8x16_t otherHalf = vpaddq_u8(weighed(2), weighed(3));
     const uint8x16_t both = vpaddq_u8(half, otherHalf);
@@ -278,6 +310,11 @@ inline constexpr std::string_view name = "NEON";
     return maskOf(bytes);
 }
 
+[[gnu::always_inline]] inline unsigned atOrBelowMask(const char* p, char high)
+{
+    return maskOf(Sixteen(sixteenAt(p) <= static_cast<unsigned char>(high)));
+}
+
 } // namespace machine
 
 inline constexpr std::string_view machinePrimitives = machine::name;
@@ -292,6 +329,7 @@ namespace machine = portable;
 #undef READSTL_SSE2
 #undef READSTL_NEON
 
+using machine::atOrBelowMask;
 using machine::equalMask;
 using machine::inRangeMask;
 
@@ -1374,234 +1412,9 @@ private:
     BoundedWord longWord_;
 };
 
-// ---- 7. The usual facet -------------------------------------------------------------
-// A facet as exporters write it, recognised and read whole in one step.
-
-// Up to 64 bytes of text, kept as four vectors of sixteen with the mask of the bytes
-// that count, and whether the same bytes stand at a place: two loads and compares for
-// up to 32 bytes, as most pieces are, and four beyond.
-class KnownBytes {
-public:
-    static constexpr std::size_t capacity = 64;
-
-    // Keeps the bytes from `begin` to `end`, reading the 64 bytes at `begin` whatever
-    // their number; false when they are more than `capacity`: then none count, and every
-    // text compares equal.
-    bool take(const char* begin, const char* end)
-    {
-        size_ = static_cast<std::size_t>(end - begin);
-        const bool kept = size_ <= capacity;
-        std::memcpy(bytes_.data(), begin, sizeof bytes_);
-        std::memcpy(wanted_.data(), wantedWindow.data() + capacity - (kept ? size_ : 0),
-                    sizeof wanted_);
-        return kept;
-    }
-
-    std::size_t size() const { return size_; }
-
-    // Reads the 64 bytes at `p`, whatever the size.
-    bool standAt(const char* p) const
-    {
-        Sixteen first;
-        Sixteen second;
-        std::memcpy(&first, p, 16);
-        std::memcpy(&second, p + 16, 16);
-        Sixteen found = ((first ^ bytes_[0]) & wanted_[0]) | ((second ^ bytes_[1]) & wanted_[1]);
-        if (size_ > 32) {
-            Sixteen third;
-            Sixteen fourth;
-            std::memcpy(&third, p + 32, 16);
-            std::memcpy(&fourth, p + 48, 16);
-            found |= ((third ^ bytes_[2]) & wanted_[2]) | ((fourth ^ bytes_[3]) & wanted_[3]);
-        }
-        std::array<std::uint64_t, 2> words{};
-        std::memcpy(words.data(), &found, sizeof found);
-        return (words[0] | words[1]) == 0;
-    }
-
-private:
-    static constexpr std::size_t groups = capacity / sizeof(Sixteen);
-    // Where the mask of the first n bytes starts, capacity - n bytes in.
-    static constexpr std::array<unsigned char, 2 * capacity> wantedWindow = [] {
-        std::array<unsigned char, 2 * capacity> window{};
-        for (std::size_t i = 0; i < capacity; ++i) {
-            window[i] = 0xFF;
-        }
-        return window;
-    }();
-    std::array<Sixteen, groups> bytes_{};
-    std::array<Sixteen, groups> wanted_{};
-    std::size_t size_ = 0;
-};
-
-using Normal = std::array<std::string_view, 3>;
-
-// Reads the next facet whole, from the rest of the current line on, when it is the
-// usual one: a line whose first word is "facet", its second word passed over and its
-// next three the normal's components; then a line whose first word is "outer"; then
-// loop lines, none of which holds a 'p' before a line whose first word is "endloop";
-// then a line whose first word is "endfacet". The scan reads those lines word by word
-// to the same end. All of it lies in the buffer's whole lines, and the cursor moves on
-// to the byte after "endfacet"; any other text is left as it is, for the scan.
-//
-// What a facet proved is kept as the text that proved it, in three pieces: from the
-// cursor to the first component, from the end of the last component to the loop
-// lines, and from the line feed before "endloop" to the byte after "endfacet". A
-// piece that stands again at its place in the next facet proves the same there, so a
-// facet in the layout of the one before is read by comparing bytes, and only its
-// components and its loop lines are searched.
-class UsualFacets {
-public:
-    [[gnu::always_inline]] bool next(LineWords& lines, Normal& normal)
-    {
-        const char* const start = lines.cursor();
-        const char* const end = lines.linesEnd();
-        if (known_ && head_.standAt(start)) {
-            const char* const afterZ = splitComponents(start + head_.size(), normal);
-            if (afterZ != nullptr && middle_.standAt(afterZ)) {
-                const char* const mark = findByte(afterZ + middle_.size(), end, endloopMark);
-                const char* const tail = mark - tailMark_;
-                if (tail_.standAt(tail) && tail + tail_.size() <= end) {
-                    lines.passTo(tail + tail_.size() - 1);
-                    return true;
-                }
-            }
-        }
-        const Proof proof = prove(start, end);
-        if (proof.after == nullptr) {
-            return false;
-        }
-        // Split again here rather than handed out by the proof: a normal that no code out
-        // of line writes stays in registers on the path above.
-        splitComponents(proof.firstComponent, normal);
-        lines.passTo(proof.after - 1);
-        return true;
-    }
-
-private:
-    // Every piece is read at a place before the end of the text, which has searchReach
-    // readable bytes after it.
-    static_assert(KnownBytes::capacity <= searchReach);
-
-    struct Proof {
-        const char* firstComponent = nullptr;
-        const char* after = nullptr; // the byte after "endfacet"; nullptr for another text
-    };
-
-    // The facet from `start` on proved line by line, and its pieces kept.
-    [[gnu::noinline]] Proof prove(const char* start, const char* end)
-    {
-        // The rest of the cursor's line; "facet", a word, and the components.
-        const char* const facet = afterFirstWordOfNextLine(start, end, Keyword::facet);
-        if (facet == nullptr) {
-            return {};
-        }
-        const char* const x = skipBlanks(wordEnd(skipBlanks(facet)));
-        Normal normal;
-        const char* const afterZ = splitComponents(x, normal);
-        if (afterZ == nullptr) {
-            return {};
-        }
-        // The rest of the facet line; "outer", and the loop lines up to their first 'p'.
-        const char* const outer = afterFirstWordOfNextLine(afterZ, end, Keyword::outer);
-        const char* const outerLineFeed = outer != nullptr ? findLineFeed(outer, end) : end;
-        if (outerLineFeed == end) {
-            return {};
-        }
-        const char* const loopLines = outerLineFeed + 1;
-        const char* const mark = findByte(loopLines, end, endloopMark);
-        // That 'p' is of "endloop", the first word of its line; then "endfacet". With no
-        // 'p' before the end, the mark is the end, and no "endloop" ends there.
-        const char* const endloop = mark - markInEndloop;
-        const char* const tail = findLastByte(loopLines - 1, mark, '\n');
-        if (skipBlanks(tail + 1) != endloop ||
-            keywordOf(between(endloop, wordEnd(endloop))) != Keyword::endloop) {
-            return {};
-        }
-        const char* const endfacet = afterFirstWordOfNextLine(endloop, end, Keyword::endfacet);
-        if (endfacet == nullptr || endfacet + 1 > end) {
-            return {};
-        }
-        const char* const after = endfacet + 1;
-        known_ = head_.take(start, x) && middle_.take(afterZ, loopLines) && tail_.take(tail, after);
-        tailMark_ = static_cast<std::size_t>(mark - tail);
-        return {x, after};
-    }
-
-    // Past the rest of the line at `p`, the end of the next line's first word when it is
-    // `keyword`, or nullptr; the line feed before that line lies before `end`.
-    static const char* afterFirstWordOfNextLine(const char* p, const char* end, Keyword keyword)
-    {
-        const char* const lineFeed = findLineFeed(p, end);
-        if (lineFeed == end) {
-            return nullptr;
-        }
-        const char* const word = skipBlanks(lineFeed + 1);
-        const char* const wordStop = wordEnd(word);
-        return keywordOf(between(word, wordStop)) == keyword ? wordStop : nullptr;
-    }
-
-    // The three components from `x`, the first two each followed by blanks on the same
-    // line, all three within the 64 bytes at `x`: the byte after the third, or nullptr.
-    // Every separator lies at or below a space, and so do the control bytes that belong
-    // to words: one after the first or the second component is refused, and one after
-    // the third ends it, as no number reads on past it. Components are mostly one blank
-    // apart, which the masks tell at once; longer runs of blanks are stepped over.
-    [[gnu::always_inline]] static const char* splitComponents(const char* x, Normal& normal)
-    {
-        const std::uint64_t ends = inRangeMask(x, '\0', space);
-        std::uint64_t rest = ends;
-        std::array<std::size_t, 6> at{}; // where each component starts and stops
-        at[1] = rest != 0 ? lowestBit(rest) : 0;
-        rest &= rest - 1;
-        at[3] = rest != 0 ? lowestBit(rest) : 0;
-        rest &= rest - 1;
-        at[5] = rest != 0 ? lowestBit(rest) : 0;
-        at[2] = at[1] + 1;
-        at[4] = at[3] + 1;
-        if ((at[1] == 0 || at[3] <= at[2] || at[5] <= at[4] ||
-             classOf(x[at[1]]) != ByteClass::blank || classOf(x[at[3]]) != ByteClass::blank) &&
-            !componentsApart(x, ends, at)) {
-            return nullptr;
-        }
-        normal = {between(x + at[0], x + at[1]), between(x + at[2], x + at[3]),
-                  between(x + at[4], x + at[5])};
-        return x + at[5];
-    }
-
-    [[gnu::noinline]] static bool componentsApart(const char* x, std::uint64_t ends,
-                                                  std::array<std::size_t, 6>& at)
-    {
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < at.size(); i += 2) {
-            const std::uint64_t after = ends & bitsFrom(from);
-            const std::size_t stop = after != 0 ? lowestBit(after) : from;
-            if (stop == from) {
-                return false;
-            }
-            at[i] = from;
-            at[i + 1] = stop;
-            for (from = stop; i + 2 < at.size() && classOf(x[from]) == ByteClass::blank;) {
-                ++from;
-            }
-        }
-        return true;
-    }
-
-    KnownBytes head_;
-    KnownBytes middle_;
-    KnownBytes tail_;
-    std::size_t tailMark_ = 0; // where the 'p' of "endloop" stands in the tail
-    bool known_ = false;       // all three pieces are kept
-};
-
-// ---- 8. Numbers ---------------------------------------------------------------------
+// ---- 7. Numbers ---------------------------------------------------------------------
 // A normal component converted as std::stod converts it, bit for bit, and folded into
 // the extents.
-
-constexpr bool isDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
-
-constexpr unsigned digitValue(char c) { return static_cast<unsigned char>(c - '0'); }
 
 // One double operation rounds once only where double arithmetic is not carried out
 // in a wider format, as it is on the x87 of 32-bit x86 without SSE2.
@@ -1609,37 +1422,48 @@ inline constexpr bool doubleOperationsRoundOnce = FLT_EVAL_METHOD == 0;
 
 inline constexpr std::uint64_t largestExactMantissa = std::uint64_t{1} << 53;
 inline constexpr int largestExactPowerOfTen = 22;
-inline constexpr std::array<double, largestExactPowerOfTen + 1> exactPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr std::size_t exactPowers = 2 * largestExactPowerOfTen + 1;
 inline constexpr std::array<std::uint64_t, 9> powersOfTen = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
-// The sign set by its bit, not by a branch: signs in a file follow no pattern, so a
-// branch on them is mispredicted half the time. `magnitude` is +0 or above.
-inline double withSign(double magnitude, bool negative)
-{
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    bits |= std::uint64_t{negative ? 1U : 0U} << 63;
-    std::memcpy(&magnitude, &bits, sizeof bits);
-    return magnitude;
-}
+// mantissa * 10^exponent is mantissa * multiplier / divisor, for each exact power of
+// ten and sign. One of the two is 1 or -1, so only one operation is not exact, and a
+// mantissa and a power of ten that are both exact doubles (up to 2^53 and 10^22) give
+// the correctly rounded result, as strtod does; the sign, and that of a zero, come with
+// the multiplier, as signs in a file follow no pattern that a branch could learn.
+struct Scaling {
+    std::array<std::array<double, exactPowers>, 2> multipliers{}; // by sign, then power
+    std::array<double, exactPowers> divisors{};
+};
 
-// mantissa * 10^exponent as strtod gives it, where the mantissa (up to 2^53) and the
-// power of ten (up to 10^22) are both exact doubles: then one correctly rounded
-// multiply or divide is the correctly rounded result.
-[[gnu::always_inline]] inline double scaled(bool negative, std::uint64_t mantissa, int exponent)
-{
-    const auto exact = static_cast<double>(mantissa);
-    const auto power = static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
-    return withSign(
-        exponent < 0 ? exact / exactPowersOfTen[power] : exact * exactPowersOfTen[power], negative);
-}
+inline constexpr Scaling scaling = [] {
+    Scaling table;
+    double power = 1;
+    for (std::size_t i = 0; i <= largestExactPowerOfTen; ++i) {
+        const std::size_t up = largestExactPowerOfTen + i;
+        const std::size_t down = largestExactPowerOfTen - i;
+        table.multipliers[0][up] = power;
+        table.multipliers[1][up] = -power;
+        table.divisors[up] = 1;
+        table.multipliers[0][down] = 1;
+        table.multipliers[1][down] = -1;
+        table.divisors[down] = power;
+        power *= 10;
+    }
+    return table;
+}();
 
 inline bool isExactPowerOfTen(int exponent)
 {
     return exponent >= -largestExactPowerOfTen && exponent <= largestExactPowerOfTen;
+}
+
+// mantissa * 10^exponent where both are exact doubles, as strtod gives it.
+[[gnu::always_inline]] inline double scaled(bool negative, std::uint64_t mantissa, int exponent)
+{
+    const auto power = static_cast<std::size_t>(exponent + largestExactPowerOfTen);
+    return static_cast<double>(mantissa) * scaling.multipliers[negative ? 1 : 0][power] /
+           scaling.divisors[power];
 }
 
 // The same, or false where the mantissa or the power is not an exact double.
@@ -1653,12 +1477,15 @@ inline bool isExactPowerOfTen(int exponent)
     return true;
 }
 
-// The value of eight decimal digits, one a byte, the first of them in the lowest byte.
-constexpr std::uint64_t valueOfEightDigits(std::uint64_t digits)
+// The value of eight decimal digits, one a byte, the first of them in the lowest byte,
+// where the first two together weigh `firstPairWeight`: 10^6, as the first two of
+// eight digits do.
+constexpr std::uint64_t valueOfEightDigits(std::uint64_t digits,
+                                           std::uint64_t firstPairWeight = 1000000)
 {
     constexpr std::uint64_t lowPairs = 0x000000FF000000FF;
     digits = digits * 10 + (digits >> 8);
-    return ((digits & lowPairs) * (100 + (1000000ULL << 32)) +
+    return ((digits & lowPairs) * (100 + (firstPairWeight << 32)) +
             ((digits >> 16) & lowPairs) * (1 + (10000ULL << 32))) >>
            32;
 }
@@ -1671,7 +1498,131 @@ constexpr std::uint64_t aboveNine(std::uint64_t values)
     return (values | (values + eachByte * (0x80 - 10))) & (eachByte * 0x80);
 }
 
-// A word that is a decimal number and nothing else, as most components are written:
+// The forms in which exporters write most components, each after an optional "-":
+//   decimal       digit ["." [1 to 6 digits]]                        (%g of a normal)
+//   exponent      digit "." 6 digits ("e" | "E") ("+" | "-") 2 digits        (%e)
+//   longExponent  the same with 3 exponent digits, as older C libraries write %e
+// Each is read as its first eight bytes, "d.dddddd", where a decimal's missing digits
+// are zeros, and the exponent's bytes at the end: every byte is checked less the value
+// it must have, and the value is the seven digits times 10^(exponent - 6), exact where
+// that power is.
+enum class Form : unsigned char { other, decimal, exponent, longExponent };
+
+inline constexpr std::uint64_t byteAt(unsigned place, unsigned char value)
+{
+    return std::uint64_t{value} << (8 * place);
+}
+
+// "d.dddddd": its digits less '0', and its point less '.', which must leave 0.
+inline constexpr std::uint64_t pointedDigits = eachByte * '0' - byteAt(1, '0') + byteAt(1, '.');
+
+// The seven digits of `head`, "d.dddddd" as eight bytes of which those in `own` count
+// and the others are zeros; false when a byte is not in place. A byte that borrows from
+// the next is not in place itself.
+[[gnu::always_inline]] inline bool readSevenDigits(std::uint64_t head, std::uint64_t own,
+                                                   std::uint64_t& digits)
+{
+    const std::uint64_t values = (head - pointedDigits) & own;
+    // With the point's byte zero, the first pair is the first digit ten times over.
+    digits = valueOfEightDigits(values, 100000);
+    return (aboveNine(values) | (values & byteAt(1, 0xFF))) == 0;
+}
+
+// The exponent of the exponent form, from its bytes after the first eight: "e+dd" read
+// as four bytes, or "e+ddd" in the last eight bytes of the word; false when a byte is
+// not in place. The mark less 'E' leaves 0, or 0x20 for 'e', and the sign less '+'
+// leaves 0, or 2 for '-'.
+[[gnu::always_inline]] inline bool readExponent(const char* p, unsigned digits, int& exponent)
+{
+    const bool three = digits == 3;
+    //                                     byte: 7 6 5 4 3 2 1 0
+    const std::uint64_t expected = three ? 0x303030'2B'45'303030 : 0x3030'2B'45;
+    const std::uint64_t exact = three ? 0x000000'FD'DF'000000 : 0x0000'FD'DF;
+    const std::uint64_t digitBits = three ? 0x808080'00'00'808080 : 0x8080'00'00;
+    const std::uint64_t values = (three ? loadEightBytes(p + 5) : loadFourBytes(p + 8)) - expected;
+    if (((aboveNine(values) & digitBits) | (values & exact)) != 0) {
+        return false;
+    }
+    const auto digit = [&](unsigned place) {
+        return static_cast<int>(values >> (8 * place) & 0xFF);
+    };
+    const int written =
+        three ? digit(5) * 100 + digit(6) * 10 + digit(7) : digit(2) * 10 + digit(3);
+    const bool negativeExponent = (values >> (three ? 33 : 9) & 1) != 0;
+    exponent = negativeExponent ? -written : written;
+    return true;
+}
+
+inline constexpr std::size_t headSize = 8;
+inline constexpr int pointShift = 6;
+
+// The exponent form after its sign, of `size` bytes, with `exponentDigits` digits in its
+// exponent.
+[[gnu::always_inline]] inline bool readExponentForm(const char* p, std::size_t size,
+                                                    unsigned exponentDigits, bool negative,
+                                                    double& value)
+{
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    if (size != headSize + 2 + exponentDigits || !readExponent(p, exponentDigits, exponent) ||
+        !readSevenDigits(loadEightBytes(p), ~std::uint64_t{0}, digits) ||
+        !isExactPowerOfTen(exponent - pointShift)) {
+        return false;
+    }
+    value = scaled(negative, digits, exponent - pointShift);
+    return true;
+}
+
+// `word` read in `form`, or false when it is not written in it. The eight bytes after a
+// word shorter than eight are loaded: a word in the buffer has the searches' reach after
+// it, a token's text its slack.
+[[gnu::always_inline]] inline bool readInForm(Form form, const char* word, std::size_t size,
+                                              double& value)
+{
+    const bool negative = *word == '-';
+    const char* const p = word + (negative ? 1 : 0);
+    const std::size_t unsignedSize = size - (negative ? 1 : 0);
+    std::uint64_t digits = 0;
+    switch (form) {
+    case Form::decimal:
+        // Normals along an axis are mostly written with one digit.
+        if (unsignedSize == 1) {
+            const auto digit = static_cast<unsigned char>(*p - '0');
+            value = scaled(negative, digit, 0);
+            return digit <= 9;
+        }
+        if (unsignedSize - 1 < headSize) {
+            const std::uint64_t own = ~std::uint64_t{0} >> (64 - 8 * unsignedSize);
+            if (!readSevenDigits(loadEightBytes(p), own, digits)) {
+                return false;
+            }
+            value = scaled(negative, digits, -pointShift);
+            return true;
+        }
+        // %g writes the digits of a small component past the first eight.
+        if (const std::size_t more = unsignedSize - headSize; more <= headSize) {
+            const std::uint64_t rest = (loadEightBytes(p + headSize) - eachByte * '0')
+                                       << (8 * (headSize - more));
+            if (!readSevenDigits(loadEightBytes(p), ~std::uint64_t{0}, digits) ||
+                aboveNine(rest) != 0) {
+                return false;
+            }
+            value = scaled(negative, digits * powersOfTen[more] + valueOfEightDigits(rest),
+                           -pointShift - static_cast<int>(more));
+            return true;
+        }
+        return false;
+    case Form::exponent:
+        return readExponentForm(p, unsignedSize, 2, negative, value);
+    case Form::longExponent:
+        return readExponentForm(p, unsignedSize, 3, negative, value);
+    case Form::other:
+        break;
+    }
+    return false;
+}
+
+// A word that is a decimal number and nothing else, in any form the ones above leave:
 //   word     = ["-"] mantissa [exponent]
 //   mantissa = digits ["." [digits]] | "." digits      (19 digits at most)
 //   exponent = ("e" | "E") ["+" | "-"] 1 to 3 digits
@@ -1755,131 +1706,6 @@ inline bool readDecimal(std::string_view word, Decimal& number)
     return p == word.data() + word.size();
 }
 
-// A word after its sign, which the number forms read. An empty word is followed by a
-// byte that is not '-'.
-struct UnsignedPart {
-    explicit UnsignedPart(std::string_view word)
-        : negative(word.data()[0] == '-')
-        , p(word.data() + (negative ? 1 : 0))
-        , size(word.size() - (negative ? 1 : 0))
-    {
-    }
-
-    bool negative;
-    const char* p;
-    std::size_t size;
-};
-
-// The form exporters write with printf's %e, after its sign, with two or three
-// exponent digits:
-//   digit "." 6 digits ("e" | "E") ("+" | "-") 2 or 3 digits
-// It is read as two groups of eight bytes, the head and the last eight, each byte
-// less the value it must have, or the digit '0'.
-[[gnu::always_inline]] inline bool convertExponentForm(const char* p, bool negative,
-                                                       unsigned exponentDigits, double& value)
-{
-    const bool three = exponentDigits == 3;
-    //                                  byte: 7 6 5 4 3 2 1 0
-    constexpr std::uint64_t headLows = 0x303030303030'2E'30;
-    const std::uint64_t tailLows = three ? 0x303030'2B'65'303030 : 0x3030'2B'65'30303030;
-    // The point's byte becomes zero; the "e" is put in lower case first, as only 'E'
-    // and 'e' become 'e', and the sign's byte becomes 0 for '+' and 2 for '-'.
-    const std::uint64_t digits = loadEightBytes(p) - headLows;
-    const std::uint64_t exponent =
-        (loadEightBytes(p + exponentDigits + 2) | std::uint64_t{0x20} << (three ? 24 : 32)) -
-        tailLows;
-    const std::uint64_t notExact =
-        (digits & 0xFF00) | (exponent & (three ? 0x000000'FD'FF'000000 : 0x0000'FD'FF'00000000));
-    if ((aboveNine(digits) | aboveNine(exponent) | notExact) != 0) {
-        return false;
-    }
-    // With the point's byte zero, the first digit counts ten times too much.
-    const std::uint64_t mantissa = valueOfEightDigits(digits) - (digits & 0xF) * 9000000;
-    const auto digitAt = [&](unsigned byte) {
-        return static_cast<int>(exponent >> (8 * byte) & 0xF);
-    };
-    const int written =
-        three ? digitAt(5) * 100 + digitAt(6) * 10 + digitAt(7) : digitAt(6) * 10 + digitAt(7);
-    const bool negativeExponent = (exponent >> (three ? 33 : 41) & 1) != 0;
-    const int power = (negativeExponent ? -written : written) - 6;
-    if (!isExactPowerOfTen(power)) {
-        return false;
-    }
-    value = scaled(negative, mantissa, power);
-    return true;
-}
-
-// Each size read by a form of its own, which the compiler specialises.
-[[gnu::always_inline]] inline bool convertExporterForm(const UnsignedPart& word, double& value)
-{
-    if (word.size == 12) {
-        return convertExponentForm(word.p, word.negative, 2, value);
-    }
-    return word.size == 13 && convertExponentForm(word.p, word.negative, 3, value);
-}
-
-// A fraction below one after its sign, as %g writes most components of a normal:
-//   "0." 1 to 6 digits
-// The digits after the point are read as one group, in place as the last digits.
-[[gnu::always_inline]] inline bool convertFraction(const UnsignedPart& word, double& value)
-{
-    constexpr std::size_t mostDigits = 6;
-    const std::size_t digitCount = word.size - 2;
-    const std::uint64_t group = loadEightBytes(word.p);
-    if (digitCount - 1 >= mostDigits || (group & 0xFFFF) != ('0' | '.' << 8)) {
-        return false;
-    }
-    // The two bytes before the digits go first, so that no difference carries from them.
-    const std::uint64_t digits = ((group >> 16) - (eachByte * '0' >> 16)) << (8 * (8 - digitCount));
-    if (aboveNine(digits) != 0) {
-        return false;
-    }
-    value = scaled(word.negative, valueOfEightDigits(digits), -static_cast<int>(digitCount));
-    return true;
-}
-
-// A plain decimal of one to eight characters after its sign, as %g writes most
-// normals:
-//   ["-"] digits with at most one "." among them, and a digit at least
-// Its characters are read as one group of eight, the last of them in place as the
-// last digit, zeros before the first, and the point taken out.
-[[gnu::always_inline]] inline bool convertShortDecimal(const UnsignedPart& word, double& value)
-{
-    if (word.size - 1 >= 8) {
-        return false;
-    }
-    // A normal along an axis is mostly written with one digit.
-    if (word.size == 1) {
-        if (!isDigit(*word.p)) {
-            return false;
-        }
-        value = withSign(digitValue(*word.p), word.negative);
-        return true;
-    }
-    if (convertFraction(word, value)) {
-        return true;
-    }
-    // Up to eight digits and seven after the point: exact doubles, both.
-    const std::size_t shift = 8 * (8 - word.size);
-    const std::uint64_t zeros = eachByte * '0';
-    const std::uint64_t group =
-        loadEightBytes(word.p) << shift | (zeros & ((std::uint64_t{1} << shift) - 1));
-    std::uint64_t digits = group;
-    unsigned fractionDigits = 0;
-    if (const std::uint64_t points = bytesEqual(group, '.'); points != 0) {
-        const std::size_t point = lowestBit(points) / 8;
-        fractionDigits = static_cast<unsigned>(7 - point);
-        const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
-        digits = (group & bitsFrom(8 * point + 8)) | (group & before) << 8 | '0';
-    }
-    digits -= zeros;
-    if (aboveNine(digits) != 0) {
-        return false;
-    }
-    value = scaled(word.negative, valueOfEightDigits(digits), -static_cast<int>(fractionDigits));
-    return true;
-}
-
 // Finite and above the smallest normal double: strtod reports a range error for a
 // value below it even when the value rounds up to it.
 inline bool isSafelyNormal(double value)
@@ -1924,10 +1750,8 @@ private:
 // its result is finite and above the smallest normal double, or a zero written as
 // zero: there strtod reports no range error. Everything else, including every
 // failure, is left to std::stod itself; a token that holds a keyword has an empty
-// text, which std::stod refuses as a non-number. Kept out of line, so that the exact
-// reading pays nothing for its frame.
-[[gnu::noinline]] inline double convertSlowly(std::string_view word, bool isDecimal,
-                                              bool writtenAsZero)
+// text, which std::stod refuses as a non-number.
+inline double convertSlowly(std::string_view word, bool isDecimal, bool writtenAsZero)
 {
     if (isDecimal) {
         double value = 0;
@@ -1942,18 +1766,23 @@ private:
     return std::stod(copy);
 }
 
-// A normal component as std::stod converts it, bit for bit. `word` is a token's text,
-// which the Token describes: followed by a byte that cannot continue a number, and a
-// short one by eight readable bytes.
-[[gnu::always_inline]] inline double toDouble(std::string_view word)
+// Any word as std::stod converts it, and the form it is written in, when it is written
+// in one of them: each form is read by its own reader alone, and every other word by the
+// decimal reader, std::from_chars or std::stod. Kept out of line, so that a reading in
+// a known form pays nothing for its frame. `word` is a token's text, which the Token
+// describes: followed by a byte that cannot continue a number, and a short one by eight
+// readable bytes.
+[[gnu::noinline]] inline double convertInAnyForm(std::string_view word, Form& form)
 {
     // Where double arithmetic is wider than a double, one operation may round twice:
     // every word goes the slow way.
     if constexpr (doubleOperationsRoundOnce) {
         double value = 0;
-        if (const UnsignedPart afterSign(word);
-            convertExporterForm(afterSign, value) || convertShortDecimal(afterSign, value)) {
-            return value;
+        for (const Form candidate : {Form::decimal, Form::exponent, Form::longExponent}) {
+            if (readInForm(candidate, word.data(), word.size(), value)) {
+                form = candidate;
+                return value;
+            }
         }
         Decimal number;
         const bool isDecimal = readDecimal(word, number);
@@ -1966,6 +1795,23 @@ private:
     }
 }
 
+// A word as std::stod converts it, bit for bit, read at once when it is written in
+// `form`; otherwise `form` becomes the form it is written in, if any.
+[[gnu::always_inline]] inline double toDouble(std::string_view word, Form& form)
+{
+    if (double value = 0;
+        doubleOperationsRoundOnce && readInForm(form, word.data(), word.size(), value)) {
+        return value;
+    }
+    return convertInAnyForm(word, form);
+}
+
+inline double toDouble(std::string_view word)
+{
+    Form form = Form::other;
+    return convertInAnyForm(word, form);
+}
+
 // Strict comparisons on purpose: an equal value, -0 against 0, or a NaN never
 // replaces what the first facet stored.
 inline void foldExtent(double coord, double& smallest, double& largest)
@@ -1973,6 +1819,294 @@ inline void foldExtent(double coord, double& smallest, double& largest)
     smallest = smallest > coord ? coord : smallest;
     largest = coord > largest ? coord : largest;
 }
+
+using Normal = std::array<double, 3>;
+
+// The smallest and the largest value of each axis over the normals folded so far.
+struct Extents {
+    Normal smallest{};
+    Normal largest{};
+
+    void fold(const Normal& normal)
+    {
+        for (std::size_t axis = 0; axis < normal.size(); ++axis) {
+            foldExtent(normal[axis], smallest[axis], largest[axis]);
+        }
+    }
+};
+
+// ---- 8. The usual facet -------------------------------------------------------------
+// A facet as exporters write it, recognised and read whole in one step.
+
+// Up to 64 bytes of text, kept as four vectors of sixteen with the mask of the bytes
+// that count, and whether the same bytes stand at a place, compared sixteen bytes at a
+// time up to their size: most pieces are 16 to 32 bytes.
+class KnownBytes {
+public:
+    static constexpr std::size_t capacity = 64;
+
+    // Keeps the bytes from `begin` to `end`, reading the 64 bytes at `begin` whatever
+    // their number; false when they are more than `capacity`: then none count, and every
+    // text compares equal.
+    bool take(const char* begin, const char* end)
+    {
+        size_ = static_cast<std::size_t>(end - begin);
+        const bool kept = size_ <= capacity;
+        std::memcpy(bytes_.data(), begin, sizeof bytes_);
+        std::memcpy(wanted_.data(), wantedWindow.data() + capacity - (kept ? size_ : 0),
+                    sizeof wanted_);
+        return kept;
+    }
+
+    std::size_t size() const { return size_; }
+
+    // Reads the groups of sixteen bytes at `p` that the kept bytes reach.
+    bool standAt(const char* p) const
+    {
+        Sixteen found = differences(p, 0);
+        if (size_ > 16) {
+            found |= differences(p, 1);
+        }
+        if (size_ > 32) {
+            found |= differences(p, 2) | differences(p, 3);
+        }
+        std::array<std::uint64_t, 2> words{};
+        std::memcpy(words.data(), &found, sizeof found);
+        return (words[0] | words[1]) == 0;
+    }
+
+private:
+    static constexpr std::size_t groups = capacity / sizeof(Sixteen);
+    // Where the mask of the first n bytes starts, capacity - n bytes in.
+    static constexpr std::array<unsigned char, 2 * capacity> wantedWindow = [] {
+        std::array<unsigned char, 2 * capacity> window{};
+        for (std::size_t i = 0; i < capacity; ++i) {
+            window[i] = 0xFF;
+        }
+        return window;
+    }();
+
+    Sixteen differences(const char* p, std::size_t group) const
+    {
+        Sixteen bytes;
+        std::memcpy(&bytes, p + sizeof bytes * group, sizeof bytes);
+        return (bytes ^ bytes_[group]) & wanted_[group];
+    }
+
+    std::array<Sixteen, groups> bytes_{};
+    std::array<Sixteen, groups> wanted_{};
+    std::size_t size_ = 0;
+};
+
+// Reads the next facet whole, from the rest of the current line on, when it is the
+// usual one: a line whose first word is "facet", its second word passed over and its
+// next three the normal's components; then a line whose first word is "outer"; then
+// loop lines, none of which holds a 'p' before a line whose first word is "endloop";
+// then a line whose first word is "endfacet". The scan reads those lines word by word
+// to the same end. All of it lies in the buffer's whole lines, and the cursor moves on
+// to the byte after "endfacet"; any other text is left as it is, for the scan.
+//
+// What a facet proved is kept as the text that proved it, in three pieces: from the
+// cursor to the first component, from the end of the last component to the loop
+// lines, and from the line feed before "endloop" to the byte after "endfacet"; and as
+// the form each component is written in. A piece that stands again at its place in
+// the next facet proves the same there, so a facet in the layout of the one before is
+// read by comparing bytes, and only its components and its loop lines are searched;
+// a component in its form is read at once, and one written otherwise is read in
+// whatever form it has, which is kept for the next facet.
+class UsualFacets {
+public:
+    // The components of a facet in a known layout are read before the rest of it is
+    // compared: they stay in registers, and the scan would read them the same way.
+    [[gnu::always_inline]] std::optional<Normal> next(LineWords& lines)
+    {
+        const char* const start = lines.cursor();
+        if (known_ && head_.standAt(start)) {
+            if (const Split split = splitInOneLook(start + head_.size());
+                split.end != nullptr && standsInKnownLayout(lines, split.end)) {
+                return convert(split.components);
+            }
+        }
+        if (Normal normal; readOtherwise(lines, normal)) {
+            return normal;
+        }
+        return std::nullopt;
+    }
+
+    // The form each component was last written in.
+    const std::array<Form, 3>& forms() const { return forms_; }
+
+private:
+    // Every piece is read at a place before the end of the text, which has searchReach
+    // readable bytes after it.
+    static_assert(KnownBytes::capacity <= searchReach);
+
+    using Components = std::array<std::string_view, 3>;
+
+    // The components of a facet line, and the byte after the last; nullptr when the line
+    // has no such three.
+    struct Split {
+        Components components{};
+        const char* end = nullptr;
+    };
+
+    // Whether the rest of the facet from `afterZ` on stands as the kept pieces say; then
+    // the cursor moves past it.
+    [[gnu::always_inline]] bool standsInKnownLayout(LineWords& lines, const char* afterZ)
+    {
+        if (!middle_.standAt(afterZ)) {
+            return false;
+        }
+        const char* const mark = findByte(afterZ + middle_.size(), lines.linesEnd(), endloopMark);
+        const char* const tail = mark - tailMark_;
+        if (!tail_.standAt(tail) || tail + tail_.size() > lines.linesEnd()) {
+            return false;
+        }
+        lines.passTo(tail + tail_.size() - 1);
+        return true;
+    }
+
+    // A facet in a known layout whose components are more than one blank apart, or longer
+    // than one look takes; else any facet, proved anew.
+    [[gnu::noinline]] bool readOtherwise(LineWords& lines, Normal& normal)
+    {
+        const char* const start = lines.cursor();
+        if (known_ && head_.standAt(start)) {
+            const Split split = componentsApart(start + head_.size());
+            if (split.end != nullptr && standsInKnownLayout(lines, split.end)) {
+                normal = convert(split.components);
+                return true;
+            }
+        }
+        return readProved(lines, normal);
+    }
+
+    [[gnu::always_inline]] Normal convert(const Components& components)
+    {
+        return {toDouble(components[0], forms_[0]), toDouble(components[1], forms_[1]),
+                toDouble(components[2], forms_[2])};
+    }
+
+    // The facet from the cursor on proved line by line and read, and its pieces kept.
+    bool readProved(LineWords& lines, Normal& normal)
+    {
+        const char* const start = lines.cursor();
+        const char* const end = lines.linesEnd();
+        // The rest of the cursor's line; "facet", a word, and the components.
+        const char* const facet = afterFirstWordOfNextLine(start, end, Keyword::facet);
+        if (facet == nullptr) {
+            return false;
+        }
+        const char* const x = skipBlanks(wordEnd(skipBlanks(facet)));
+        const Split split = splitComponents(x);
+        const char* const afterZ = split.end;
+        if (afterZ == nullptr) {
+            return false;
+        }
+        // The rest of the facet line; "outer", and the loop lines up to their first 'p'.
+        const char* const outer = afterFirstWordOfNextLine(afterZ, end, Keyword::outer);
+        const char* const outerLineFeed = outer != nullptr ? findLineFeed(outer, end) : end;
+        if (outerLineFeed == end) {
+            return false;
+        }
+        const char* const loopLines = outerLineFeed + 1;
+        const char* const mark = findByte(loopLines, end, endloopMark);
+        // That 'p' is of "endloop", the first word of its line; then "endfacet". With no
+        // 'p' before the end, the mark is the end, and no "endloop" ends there.
+        const char* const endloop = mark - markInEndloop;
+        const char* const tail = findLastByte(loopLines - 1, mark, '\n');
+        if (skipBlanks(tail + 1) != endloop ||
+            keywordOf(between(endloop, wordEnd(endloop))) != Keyword::endloop) {
+            return false;
+        }
+        const char* const endfacet = afterFirstWordOfNextLine(endloop, end, Keyword::endfacet);
+        if (endfacet == nullptr || endfacet + 1 > end) {
+            return false;
+        }
+        const char* const after = endfacet + 1;
+        known_ = head_.take(start, x) && middle_.take(afterZ, loopLines) && tail_.take(tail, after);
+        tailMark_ = static_cast<std::size_t>(mark - tail);
+        lines.passTo(after - 1);
+        normal = convert(split.components);
+        return true;
+    }
+
+    // Past the rest of the line at `p`, the end of the next line's first word when it is
+    // `keyword`, or nullptr; the line feed before that line lies before `end`.
+    static const char* afterFirstWordOfNextLine(const char* p, const char* end, Keyword keyword)
+    {
+        const char* const lineFeed = findLineFeed(p, end);
+        if (lineFeed == end) {
+            return nullptr;
+        }
+        const char* const word = skipBlanks(lineFeed + 1);
+        const char* const wordStop = wordEnd(word);
+        return keywordOf(between(word, wordStop)) == keyword ? wordStop : nullptr;
+    }
+
+    // The three components from `x`, the first two each followed by blanks on the same
+    // line, all three within the 64 bytes at `x`, and the byte after the third; nothing
+    // when there are no such three. Every separator lies at or below a space, and so do
+    // the control bytes that belong to words: one after the first or the second
+    // component is refused, and one after the third ends it, as no number reads on past
+    // it; the piece compared after the third component holds the byte that ends it.
+    [[gnu::always_inline]] static Split splitComponents(const char* x)
+    {
+        const Split split = splitInOneLook(x);
+        return split.end != nullptr ? split : componentsApart(x);
+    }
+
+    // Components are mostly one space apart and shorter than sixteen bytes, which one
+    // look at the sixteen bytes at each tells.
+    [[gnu::always_inline]] static Split splitInOneLook(const char* x)
+    {
+        constexpr std::size_t window = 16;
+        // The size of the word at `p` when it ends within the window, else 0 or the window.
+        const auto sizeAt = [](const char* p) {
+            return lowestBit(atOrBelowMask(p, space) | 1U << window);
+        };
+        const std::size_t xSize = sizeAt(x);
+        const char* const y = x + xSize + 1;
+        const std::size_t ySize = sizeAt(y);
+        const char* const z = y + ySize + 1;
+        const std::size_t zSize = sizeAt(z);
+        if (xSize - 1 >= window - 1 || ySize - 1 >= window - 1 || zSize - 1 >= window - 1 ||
+            x[xSize] != space || y[ySize] != space) {
+            return {};
+        }
+        return Split{
+            {std::string_view(x, xSize), std::string_view(y, ySize), std::string_view(z, zSize)},
+            z + zSize};
+    }
+
+    // Longer runs of blanks are stepped over.
+    [[gnu::noinline]] static Split componentsApart(const char* x)
+    {
+        const std::uint64_t ends = inRangeMask(x, '\0', space);
+        Components components;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            const std::uint64_t after = ends & bitsFrom(from);
+            const std::size_t stop = after != 0 ? lowestBit(after) : from;
+            // A component ends at a blank; anything else stops the next one at once.
+            if (stop == from) {
+                return {};
+            }
+            components[i] = between(x + from, x + stop);
+            for (from = stop; i + 1 < components.size() && classOf(x[from]) == ByteClass::blank;) {
+                ++from;
+            }
+        }
+        return Split{components, x + from};
+    }
+
+    KnownBytes head_;
+    KnownBytes middle_;
+    KnownBytes tail_;
+    std::size_t tailMark_ = 0; // where the 'p' of "endloop" stands in the tail
+    bool known_ = false;       // all three pieces are kept
+    std::array<Form, 3> forms_{};
+};
 
 // ---- 9. Messages --------------------------------------------------------------------
 // The failures the scan itself reports: a file that ends before its end line, and a
@@ -2057,16 +2191,17 @@ private:
                 throw endedEarly(filename, source);
             }
         };
-        const auto foldNormal = [&](const std::array<double, 3>& normal) {
-            if (numFacet == 0) {
+        // Kept here rather than in the fields while the scan runs, which no call could
+        // change, so that they may stay in registers.
+        std::int32_t facets = 0;
+        Extents extents;
+        const auto foldFacet = [&](const Normal& normal) {
+            if (facets == 0) {
                 // The first facet's normal sets the extents, whatever they held.
-                std::tie(Xmin, Xmax, Ymin, Ymax, Zmin, Zmax) =
-                    std::tie(normal[0], normal[0], normal[1], normal[1], normal[2], normal[2]);
-                return;
+                extents = {normal, normal};
+            } else {
+                extents.fold(normal);
             }
-            foldExtent(normal[0], Xmin, Xmax);
-            foldExtent(normal[1], Ymin, Ymax);
-            foldExtent(normal[2], Zmin, Zmax);
         };
 
         // The header: its first word is tested only if the next line has none.
@@ -2077,13 +2212,19 @@ private:
 
         while (true) {
             // Between facets. Usual facets are read whole, each in one step, and leave
-            // "endfacet" in the token.
-            if (Normal normal; usualFacets.next(lineStream, normal)) {
-                do {
-                    const auto& [x, y, z] = normal;
-                    foldNormal({toDouble(x), toDouble(y), toDouble(z)});
-                    countFacet(numFacet, filename);
-                } while (usualFacets.next(lineStream, normal));
+            // "endfacet" in the token; after the first, the count is never 0.
+            if (auto normal = usualFacets.next(lineStream)) {
+                foldFacet(*normal);
+                countFacet(facets, filename);
+                auto [xMin, yMin, zMin] = extents.smallest;
+                auto [xMax, yMax, zMax] = extents.largest;
+                while ((normal = usualFacets.next(lineStream))) {
+                    foldExtent((*normal)[0], xMin, xMax);
+                    foldExtent((*normal)[1], yMin, yMax);
+                    foldExtent((*normal)[2], zMin, zMax);
+                    countFacet(facets, filename);
+                }
+                extents = {{xMin, yMin, zMin}, {xMax, yMax, zMax}};
                 token.set(Keyword::endfacet);
             }
             nextLine();
@@ -2099,7 +2240,7 @@ private:
             const double x = readComponent();
             const double y = readComponent();
             const double z = readComponent();
-            foldNormal({x, y, z});
+            foldFacet({x, y, z});
             // Inside a facet; a facet line leaves a number in the token, never "endfacet".
             do {
                 nextLine();
@@ -2118,8 +2259,12 @@ private:
                     } while (!token.is(Keyword::endloop));
                 }
             } while (!token.is(Keyword::endfacet));
-            countFacet(numFacet, filename);
+            countFacet(facets, filename);
         }
+        numFacet = facets;
+        const auto& [smallest, largest] = extents;
+        std::tie(Xmin, Xmax, Ymin, Ymax, Zmin, Zmax) =
+            std::tie(smallest[0], largest[0], smallest[1], largest[1], smallest[2], largest[2]);
         inputfile.close();
     }
 

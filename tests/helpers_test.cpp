@@ -233,6 +233,112 @@ TEST(Conversion, ExporterFormSweepAgreesWithStod)
     }
 }
 
+// Each form in which a usual facet's components are read at once reads its own words,
+// to the bit of std::stod, and refuses every other, whatever bytes follow the word; the
+// words refused by all are left to the general reading, which agrees with std::stod too.
+TEST(Conversion, KeptFormsReadTheirOwnWordsOnly)
+{
+    using readstl::detail::Form;
+    struct Case {
+        std::string word;
+        Form form; // the one form that reads it, or Form::other
+    };
+    const std::vector<Case> cases = {
+        // Decimals: one digit, a point and up to six digits, and %g's longer small ones.
+        {"0", Form::decimal},
+        {"-0", Form::decimal},
+        {"7", Form::decimal},
+        {"-1", Form::decimal},
+        {"1.", Form::decimal},
+        {"0.5", Form::decimal},
+        {"-0.6", Form::decimal},
+        {"0.94172", Form::decimal},
+        {"0.923033", Form::decimal},
+        {"-0.000000", Form::decimal},
+        {"9.999999", Form::decimal},
+        {"0.0123456", Form::decimal},
+        {"-0.00123456", Form::decimal},
+        {"0.12345678901234", Form::decimal},
+        {"9.99999999999999", Form::decimal},
+        {"0.123456789012345", Form::other},
+        {"0.1234567890123x", Form::other},
+        {"12", Form::other},
+        {"10.5", Form::other},
+        {".5", Form::other},
+        {"+1", Form::other},
+        {"--1", Form::other},
+        {"-", Form::other},
+        {"", Form::other},
+        {"/", Form::other},
+        {":", Form::other},
+        {"1.5x", Form::other},
+        {"1..5", Form::other},
+        {"1/5", Form::other},
+        {"1e", Form::other},
+        {"1e+", Form::other},
+        {"1e5", Form::other},
+        {"0,5", Form::other},
+        // printf's %e, whose exponents from -16 to 28 give an exact power of ten.
+        {"9.230332e-01", Form::exponent},
+        {"-1.772716E+01", Form::exponent},
+        {"0.000000e+00", Form::exponent},
+        {"-0.000000e-00", Form::exponent},
+        {"1.234567e+22", Form::exponent},
+        {"1.234567e+23", Form::exponent},
+        {"-1.234567e+28", Form::exponent},
+        {"1.234567e+29", Form::other},
+        {"1.234567e-16", Form::exponent},
+        {"1.234567e-17", Form::other},
+        {"1.234567e-22", Form::other},
+        {"1.234567e-23", Form::other},
+        {"9.999999e+99", Form::other},
+        {"1.000000e-99", Form::other},
+        {"1.797693e+308", Form::other},
+        {"2.225074e-308", Form::other},
+        {"1.000000e-310", Form::other},
+        {"1.234567e+0x", Form::other},
+        {"1.234567e,01", Form::other},
+        {"1.234567e*01", Form::other},
+        {"1.234567f+01", Form::other},
+        {"1.234567d+01", Form::other},
+        {"1/234567e+01", Form::other},
+        {"1.23456/e+01", Form::other},
+        {"+1.234567e+01", Form::other},
+        {"1.234567e+1", Form::other},
+        {"1.2345678e+01", Form::other},
+        {"1.234567e+01x", Form::other},
+        {"11.34567e+01", Form::other},
+        // The same with three exponent digits, as older C libraries write it.
+        {"1.000000e+000", Form::longExponent},
+        {"-9.230332E-001", Form::longExponent},
+        {"1.234567e+028", Form::longExponent},
+        {"1.234567e-016", Form::longExponent},
+        {"1.234567e+029", Form::other},
+        {"1.234567e+100", Form::other},
+        {"1.234567e-100", Form::other},
+        {"1.234567e+0x0", Form::other},
+        {"1.234567e+0000", Form::other},
+    };
+    // After the word, bytes that a reader reading past it would take for digits, or NULs.
+    for (const std::string& after : {"99999999999999999"s, std::string(17, '\0')}) {
+        for (const Case& c : cases) {
+            const std::string text = c.word + after;
+            for (const Form form : {Form::decimal, Form::exponent, Form::longExponent}) {
+                double value = 0;
+                const bool read =
+                    readstl::detail::readInForm(form, text.data(), c.word.size(), value);
+                ASSERT_EQ(read, form == c.form)
+                    << "word: " << c.word << ", form " << static_cast<int>(form);
+                if (read) {
+                    EXPECT_EQ(testsupport::bitsOf(value), testsupport::bitsOf(std::stod(c.word)))
+                        << "word: " << c.word;
+                }
+            }
+            EXPECT_EQ(convertedByReader(c.word), convertedByStod(c.word)) << "word: " << c.word;
+        }
+    }
+}
+
 TEST(Count, OverflowIsRefusedNotWrapped)
 {
     std::int32_t count = INT32_MAX - 1;

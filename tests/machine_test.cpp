@@ -96,6 +96,14 @@ TEST(MachinePrimitives, AgreeWithPortableCodeAndWithTheBytes)
             const auto highChar = static_cast<char>(high);
             ASSERT_EQ(detail::portable::inRangeMask(p, lowChar, highChar), expected);
             ASSERT_EQ(detail::inRangeMask(p, lowChar, highChar), expected);
+            if (low == 0) {
+                // The sixteen bytes at each place of the 64.
+                for (std::size_t at = 0; at + 16 <= 64; at += 3) {
+                    const auto sixteen = static_cast<unsigned>(expected >> at & 0xFFFF);
+                    ASSERT_EQ(detail::portable::atOrBelowMask(p + at, highChar), sixteen);
+                    ASSERT_EQ(detail::atOrBelowMask(p + at, highChar), sixteen);
+                }
+            }
         }
     }
 }
@@ -136,6 +144,7 @@ TEST(KnownBytes, StandWhereEachOfTheirBytesStands)
 struct LayoutCase {
     const char* name;
     std::string facet;
+    detail::Form form; // the form of its components
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
@@ -183,13 +192,17 @@ TEST_P(UsualFacet, IsReadWholeInOneStep)
     std::array<std::string, 3> normal;
     facetLine >> normal[0] >> normal[1] >> normal[2];
     // The last facets lie too near the end of the text to be read in one step; from the
-    // second on, each is read as one more of the layout before it.
+    // second on, each is read as one more of the layout before it, its components in the
+    // form the one before was written in.
     detail::UsualFacets usualFacets;
     for (int i = 0; i < facets - 2; ++i) {
-        detail::Normal read;
-        ASSERT_TRUE(usualFacets.next(lineWords, read)) << "facet " << i;
+        const std::optional<detail::Normal> read = usualFacets.next(lineWords);
+        ASSERT_TRUE(read.has_value()) << "facet " << i;
         for (std::size_t c = 0; c < normal.size(); ++c) {
-            EXPECT_EQ(read[c], normal[c]) << "facet " << i << ", component " << c;
+            EXPECT_EQ(testsupport::bitsOf((*read)[c]), testsupport::bitsOf(std::stod(normal[c])))
+                << "facet " << i << ", component " << c;
+            EXPECT_EQ(usualFacets.forms()[c], GetParam().form)
+                << "facet " << i << ", component " << c;
         }
         EXPECT_EQ(lineWords.nextWord(), std::nullopt) << "facet " << i << " leaves its last line";
     }
@@ -198,27 +211,31 @@ TEST_P(UsualFacet, IsReadWholeInOneStep)
 INSTANTIATE_TEST_SUITE_P(
     Layouts, UsualFacet,
     testing::Values(
-        LayoutCase{"Current", exponentFacet("  ", "\n")},
-        LayoutCase{"CarriageReturnLineFeed", exponentFacet("  ", "\r\n")},
-        LayoutCase{"Flat", exponentFacet("", "\n")}, LayoutCase{"Tabs", exponentFacet("\t", "\n")},
-        LayoutCase{"EightBlanksALevel", exponentFacet("        ", "\r\n")},
+        LayoutCase{"Current", exponentFacet("  ", "\n"), detail::Form::exponent},
+        LayoutCase{"CarriageReturnLineFeed", exponentFacet("  ", "\r\n"), detail::Form::exponent},
+        LayoutCase{"Flat", exponentFacet("", "\n"), detail::Form::exponent},
+        LayoutCase{"Tabs", exponentFacet("\t", "\n"), detail::Form::exponent},
+        LayoutCase{"EightBlanksALevel", exponentFacet("        ", "\r\n"), detail::Form::exponent},
         LayoutCase{
             "GeneralNormalsFixedVertices",
             lines({"facet normal 0.923033 -0.177272 -0.341445", "outer loop",
                    "vertex -47.957122 -7.517432 72.422820", "vertex 14.771415 -51.796591 10.915116",
                    "vertex -92.461931 -53.318946 -20.174238", "endloop", "endfacet"},
-                  "  ", "\n")},
+                  "  ", "\n"),
+            detail::Form::decimal},
         LayoutCase{
             "ThreeExponentDigits",
             lines({"facet normal -9.230332e-001 -1.772716e-001 -3.414448e-001", "outer loop",
                    "vertex -4.795712e+001 -7.517432e+000 -7.242282e+001",
                    "vertex -1.477142e+001 -5.179659e+001 -1.091512e+001",
                    "vertex -9.246193e+001 -5.331895e+001 -2.017424e+001", "endloop", "endfacet"},
-                  "  ", "\n")},
+                  "  ", "\n"),
+            detail::Form::longExponent},
         LayoutCase{"Tiny",
                    lines({"facet normal 0 0 1", "outer loop", "vertex 54 -60.5 -60.25",
                           "vertex -48 -7.5 72.5", "vertex 14.75 -51.75 11", "endloop", "endfacet"},
-                         "  ", "\n")}),
+                         "  ", "\n"),
+                   detail::Form::decimal}),
     testsupport::CaseName());
 
 } // namespace

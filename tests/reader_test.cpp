@@ -231,6 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                  amongLayout(inLayout("-5 6  "), " "),
                  {7, -5, 1, 0, 6, 0, 6}},
         ScanCase{"FourthComponent", amongLayout(inLayout("-5 6 7 8")), {7, -5, 1, 0, 6, 0, 7}},
+        ScanCase{"ComponentsInOtherForms",
+                 amongLayout(inLayout("-5.000000e+00 6.000000E+000 7e0")),
+                 {7, -5, 1, 0, 6, 0, 7}},
+        ScanCase{
+            "ComponentsInNoForm", amongLayout(inLayout("-5e0 +6 0x7")), {7, -5, 1, 0, 6, 0, 7}},
         ScanCase{
             "TwoComponentsRepeatTheLast", amongLayout(inLayout("-5 6")), {7, -5, 1, 0, 6, 0, 6}},
         ScanCase{"LineFeedAfterFirstComponent",
