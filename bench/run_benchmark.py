@@ -5,7 +5,7 @@
     bench/run_benchmark.py --build build [--rounds 7] [--dir DIR] [--with-reference]
                            [--only warm cold shapes memory instructions] [--quick]
                            [--pin CPU] [--instruction-limits SHAPE=N ...]
-                           [--remove-files]
+                           [--cold-rates MIB ...] [--plot FILE.svg] [--remove-files]
 
 What it measures, side by side in one run, with the programs alternating within each
 round (the order turns by one each round) and medians over the rounds:
@@ -13,7 +13,14 @@ round (the order turns by one each round) and medians over the rounds:
   1.0 GB, warm  the 1 GB file (4,000,000 facets, shape current) in the page cache:
                 stlreport, the plain reading, wc -l, dd
   1.0 GB, cold  the same file evicted from the page cache before every single run
-                (posix_fadvise DONTNEED on that file alone): stlreport, wc -l, dd
+                (posix_fadvise DONTNEED on that file alone): stlreport, wc -l, dd.
+                Run as root, each program reads in a block-I/O cgroup of its own
+                whose reads from the file's disk are throttled (cgroup v1's
+                blkio.throttle.read_bps_device, or v2's io.max), once at each rate of
+                --cold-rates (400 and 1536 MiB/s): a disk of known speed, whose limit
+                for the file is its size over the rate. Where no throttle can be set,
+                the reads are not throttled, the run says why, and no cold row is
+                judged: a virtual machine's host may cache its disk
   SHAPE         each shape at about 300 MB, warm: stlreport, wc -l, dd (and the plain
                 reading with --with-reference)
   300 MB word   one run each of stlreport and the plain reading on a file whose first
@@ -31,30 +38,37 @@ With --pin CPU every timed program, and the `true` whose start-up is taken off, 
 under `taskset -c CPU`.
 
 Every stlreport row carries its target and whether this run met it: on the 1 GB file at
-most 2.0 times `wc -l`'s median warm and 1.2 times cold, on each other shape 2.5 times
-(tiny facets 3.0 times), a peak resident memory under 4 MiB on every file, and at most
-480 (current), 400 (tiny) and 520 (plain) instructions per facet. A missed target is
-printed, never an error. --instruction-limits current=N tiny=N plain=N is another
-matter: a count above its limit fails the run. The limits hold a build whose counts are
-known (bench/CMakeLists.txt passes them to the quick test) to the reader's fast paths,
-whose loss slows the scan but changes no report.
+most 2.0 times `wc -l`'s median warm and, throttled, 1.1 times the disk's limit cold, on
+each other shape 2.5 times `wc -l`'s (tiny facets 3.0 times), a peak resident memory
+under 4 MiB on every file, and at most 480 (current), 400 (tiny) and 520 (plain)
+instructions per facet. A missed target is printed, never an error. A quick run
+(--quick: small files, one round) judges no time: its rows are held to their memory
+alone, and its instruction counts, on the usual files, to their targets.
+--instruction-limits current=N tiny=N plain=N is another matter: a count above its limit
+fails the run. The limits hold a build whose counts are known (bench/CMakeLists.txt
+passes them to the quick test) to the reader's fast paths, whose loss slows the scan but
+changes no report.
 
 With the tables it prints how it ran: the date, the source's commit and whether its
 tracked files had changes, the compiler, build type and flags from the build's
 CMakeCache.txt, the CPU, whether the programs were pinned, and whether the machine was
 otherwise idle (its 1-minute load average and the processes runnable besides this
 script, before and after, and between the timed runs; with --pin, how busy that CPU
-was). Its notes say which figures are noise: rows whose runs spread widely, and cold
-reads that ran about as fast as warm ones, or from a virtual machine's disk, which its
-host may cache.
+was). Its notes say which figures are noise: rows whose runs spread widely, and
+unthrottled cold reads that ran about as fast as warm ones, or from a virtual machine's
+disk, which its host may cache.
+
+--plot FILE.svg draws each program's throughput on each file as bars, with the
+throttled disk's speed across the cold files' bars and the conditions of the run as
+the caption, with matplotlib (the Debian package python3-matplotlib).
 
 On every file stlreport's output and exit status are compared with the plain
 reading's, byte for byte. Every run goes through GNU time (/usr/bin/time) for its peak
 resident memory, and the median wall time of `true` started the same way is taken off
 every wall time. The script prints measurements only, ending with Markdown tables; it
 exits with status 1 if a program failed, the two readers differ or a count is above its
-limit, and 77 if GNU time is missing for a timed part or valgrind for the instruction
-counts alone or for their limits.
+limit, and 77 if GNU time is missing for a timed part, valgrind for the instruction
+counts alone or for their limits, or matplotlib for --plot.
 
 Generated files stay in --dir and are used again by the next run when their size is
 the one recorded when they were written; their names carry a digest of the
@@ -73,6 +87,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import textwrap
 import time
 from dataclasses import dataclass, field
 
@@ -81,7 +96,10 @@ SHAPES = ["current", "crlf", "flat", "tabs", "plain", "e3", "tiny"]
 MISSING_TIME = 77  # CTest's usual "skipped" status
 PARTS = ["warm", "cold", "shapes", "memory", "instructions"]
 PEAK_MIB = 4.0  # stlreport's peak resident memory stays under this on every file
-WARM_RATIO, COLD_RATIO, SHAPE_RATIO, TINY_RATIO = 2.0, 1.2, 2.5, 3.0  # × wc -l
+WARM_RATIO, SHAPE_RATIO, TINY_RATIO = 2.0, 2.5, 3.0  # × wc -l
+LIMIT_RATIO = 1.1  # × the throttled disk's limit, the file's size over the rate
+COLD_RATES = [400, 1536]  # MiB/s the cold reads are throttled to, where they can be
+MIB = 1 << 20
 COUNT_FACETS = 100_000
 COUNT_SHAPES = {"current": 480, "tiny": 400, "plain": 520}  # most instructions per facet
 NOISY_SPREAD = 0.25  # a row whose runs spread by more of its median is called noise
@@ -93,6 +111,7 @@ class Program:
     command: list
     stdin: bytes = b""
     keep_output: bool = True
+    cgroup: str = None  # the block-I/O cgroup the program runs in, or None
 
 
 @dataclass
@@ -106,19 +125,22 @@ class Run:
 
 @dataclass
 class Target:
-    """What a stlreport row must meet: a median of at most ratio times `wc -l`'s on the
-    same file (when ratio is set) and a peak resident memory under PEAK_MIB."""
+    """What a stlreport row must meet: a median of at most ratio times its base on the same
+    file (when ratio is set), `wc -l`'s median or the throttled disk's limit, and a peak
+    resident memory under PEAK_MIB."""
     ratio: float = None
+    base: str = "wc -l"
 
     def text(self):
-        parts = [f"≤ {self.ratio:.1f} × `wc -l`"] if self.ratio else []
+        base = "`wc -l`" if self.base == "wc -l" else "the limit"
+        parts = [f"≤ {self.ratio:.1f} × {base}"] if self.ratio else []
         return ", ".join(parts + [f"< {PEAK_MIB:g} MiB"])
 
     def missed(self, ratio, peak_mib):
         """What this run missed, none when it met the target."""
         found = []
         if self.ratio and (ratio is None or ratio > self.ratio):
-            found.append("time" if ratio is not None else "no `wc -l`")
+            found.append("time" if ratio is not None else f"no {self.base}")
         if peak_mib >= PEAK_MIB:
             found.append("memory")
         return found
@@ -132,6 +154,7 @@ class Row:
     size: int
     note: str = ""
     target: Target = None
+    limit: float = None  # seconds the throttled disk takes at least to give the file
 
 
 @dataclass
@@ -164,6 +187,15 @@ def check_gnu_time():
         sys.exit(MISSING_TIME)
 
 
+def check_matplotlib():
+    try:
+        import matplotlib  # noqa: F401  (only the picture needs it)
+    except ImportError:
+        sys.stderr.write(f"run_benchmark: --plot needs matplotlib, which {sys.executable} "
+                         "lacks; install the Debian package `python3-matplotlib`\n")
+        sys.exit(MISSING_TIME)
+
+
 def run_once(program, launch_cost=0.0, prefix=()):
     """Wall seconds, CPU seconds, peak resident KiB, status and output of one run.
 
@@ -171,13 +203,18 @@ def run_once(program, launch_cost=0.0, prefix=()):
     would count the interpreter's own pages from before the exec. The wall time
     loses launch_cost, what starting GNU time and an empty program costs. A prefix
     such as taskset starts GNU time, whose child inherits what it set."""
+    join = None
+    if program.cgroup:
+        def join():  # in the child, before the exec: what it starts stays in the cgroup
+            with open(os.path.join(program.cgroup, "cgroup.procs"), "w") as procs:
+                procs.write(str(os.getpid()))
     with tempfile.NamedTemporaryFile("r") as report:
         start = time.perf_counter() + launch_cost
         finished = subprocess.run(
             [*prefix, GNU_TIME, "-f", "%M %U %S", "-o", report.name, *program.command],
             input=program.stdin,
             stdout=subprocess.PIPE if program.keep_output else subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
+            stderr=subprocess.DEVNULL, preexec_fn=join)
         seconds = max(0.0, time.perf_counter() - start)
         # A failed command puts a "Command exited with ..." line before the figures.
         peak, user, system = report.read().split()[-3:]
@@ -468,6 +505,119 @@ def virtual_disk(path):
     return name if "/virtio" in folder or name.startswith("xvd") else None
 
 
+def whole_disk(path):
+    """The major:minor numbers and the name of the disk that holds path (the disk of a
+    partition), or None and the reason there is none."""
+    device = os.stat(path).st_dev
+    number = f"{os.major(device)}:{os.minor(device)}"
+    folder = os.path.realpath(f"/sys/dev/block/{number}")
+    if not os.path.isdir(folder):
+        return None, f"{path} lies on {number}, which is no block device"
+    if os.path.exists(os.path.join(folder, "partition")):
+        folder = os.path.dirname(folder)
+        with open(os.path.join(folder, "dev")) as dev:
+            number = dev.read().strip()
+    return (number, os.path.basename(folder)), None
+
+
+def io_controller():
+    """The kind ("v1" or "v2") and the mount point of the cgroup hierarchy that holds the
+    block-I/O controller, or None and the reason there is none."""
+    try:
+        with open("/proc/self/mountinfo") as mounts:
+            lines = mounts.read().splitlines()
+    except OSError as error:
+        return None, f"no /proc/self/mountinfo ({error.strerror})"
+    for line in lines:
+        fields = line.split()
+        kind, options = fields[fields.index("-") + 1], fields[-1].split(",")
+        if kind == "cgroup" and "blkio" in options:
+            return ("v1", fields[4]), None
+        if kind == "cgroup2":
+            try:
+                with open(os.path.join(fields[4], "cgroup.controllers")) as controllers:
+                    if "io" in controllers.read().split():
+                        return ("v2", fields[4]), None
+            except OSError:
+                pass
+    return None, "neither cgroup v1's blkio controller nor cgroup v2's io controller is mounted"
+
+
+class Throttle:
+    """Block-I/O cgroups, each holding the reads of the programs inside it from one disk to
+    a set rate: cgroup v1's blkio.throttle.read_bps_device, or v2's io.max. Only root can
+    make them; where none can be made, why_not says why."""
+
+    def __init__(self, path):
+        self.groups = []
+        self.controller = self.disk = None
+        self.why_not = None
+        if os.geteuid() != 0:
+            self.why_not = "the script does not run as root, who alone can make cgroups"
+            return
+        self.disk, self.why_not = whole_disk(path)
+        if self.disk:
+            self.controller, self.why_not = io_controller()
+        if self.controller and self.controller[0] == "v2":
+            # A cgroup's io.max is there only when its parent passes the controller down.
+            try:
+                with open(os.path.join(self.controller[1], "cgroup.subtree_control"), "w") as f:
+                    f.write("+io")
+            except OSError as error:
+                self.controller, self.why_not = None, (
+                    f"cgroup v2 does not pass its io controller down: {error.strerror}")
+
+    def group(self, name, rate):
+        """A new cgroup whose reads from the disk are held to rate bytes a second, or None
+        and the reason it could not be made."""
+        kind, mount = self.controller
+        folder = os.path.join(mount, f"stlreport-bench-{os.getpid()}-{name}")
+        number = self.disk[0]
+        setting, text = (("blkio.throttle.read_bps_device", f"{number} {rate}") if kind == "v1"
+                         else ("io.max", f"{number} rbps={rate}"))
+        try:
+            os.mkdir(folder)
+            self.groups.append(folder)
+            with open(os.path.join(folder, setting), "w") as f:
+                f.write(text)
+        except OSError as error:
+            return None, f"{folder}/{setting}: {text}: {error.strerror}"
+        return folder, None
+
+    def bytes_read(self, folder):
+        """The bytes the programs in the cgroup have read from the disk so far, or None."""
+        kind, number = self.controller[0], self.disk[0]
+        try:
+            if kind == "v1":
+                with open(os.path.join(folder, "blkio.throttle.io_service_bytes")) as f:
+                    for line in f:
+                        fields = line.split()
+                        if fields[:2] == [number, "Read"]:
+                            return int(fields[2])
+                return 0
+            with open(os.path.join(folder, "io.stat")) as f:
+                for line in f:
+                    fields = line.split()
+                    if fields and fields[0] == number:
+                        return next((int(x[len("rbytes="):]) for x in fields
+                                     if x.startswith("rbytes=")), 0)
+            return 0
+        except (OSError, ValueError):
+            return None
+
+    def remove(self):
+        for folder in self.groups:
+            try:
+                os.rmdir(folder)
+            except OSError:
+                pass
+        self.groups = []
+
+
+def rate_text(mib):
+    return f"{mib / 1024:g} GiB/s" if mib >= 1024 else f"{mib:g} MiB/s"
+
+
 def dd_block(size):
     return f"{size >> 10}k" if size % 1024 == 0 else str(size)
 
@@ -625,7 +775,7 @@ def row_verdict(row, medians):
     """The target's text and "met" or "missed (what)", or None for a row without one."""
     if row.target is None:
         return None
-    base = medians.get((row.file, "wc -l"))
+    base = row.limit if row.target.base == "limit" else medians.get((row.file, "wc -l"))
     ratio = medians[(row.file, row.program)] / base if base else None
     missed = row.target.missed(ratio, max(run.peak_kib for run in row.runs) / 1024)
     return row.target.text(), f"missed ({', '.join(missed)})" if missed else "met"
@@ -654,8 +804,8 @@ def target_count(bench):
 
 
 def table(bench):
-    header = ["file", "program", "median s", "min–max s", "MB/s", "× wc -l", "× dd", "CPU s",
-              "peak MiB", "target", "met"]
+    header = ["file", "program", "median s", "min–max s", "MB/s", "× wc -l", "× dd", "× limit",
+              "CPU s", "peak MiB", "target", "met"]
     lines = ["| " + " | ".join(header) + " |",
              "|---|---|" + "---:|" * (len(header) - 4) + "---|---|"]
     medians = medians_of(bench)
@@ -670,6 +820,7 @@ def table(bench):
             f"{min(seconds):.3f}–{max(seconds):.3f}" if len(seconds) > 1 else "–",
             f"{row.size / 1e6 / mid:.0f}" if mid > 0 else "–",
             *(f"{mid / base:.2f}" if base else "–" for base in ratios),
+            f"{mid / row.limit:.2f}" if row.limit else "–",
             f"{statistics.median(run.cpu for run in row.runs):.2f}",
             f"{max(run.peak_kib for run in row.runs) / 1024:.1f}",
             *(row_verdict(row, medians) or ("–", "–")),
@@ -729,6 +880,60 @@ def noise_notes(bench, warm_label, cold_label, disk):
     return notes
 
 
+PROGRAM_COLOURS = {"stlreport": "#1f6fb4", "plain reading": "#e08a2c", "wc -l": "#6aa84f",
+                   "dd": "#8c8c8c"}
+
+
+def plot(bench, path, conditions, rounds):
+    """Each program's throughput on each file as bars, the throttled disk's speed as a line
+    across its files' bars, and the conditions of the run as the caption."""
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    # The same run draws the same file: no date inside, and ids from a fixed salt.
+    matplotlib.rcParams["svg.hashsalt"] = "stlreport"
+    matplotlib.rcParams["svg.fonttype"] = "none"
+
+    medians = medians_of(bench)
+    files = list(dict.fromkeys(row.file for row in bench.rows))
+    names = [name for name in PROGRAM_COLOURS if any(row.program == name for row in bench.rows)]
+    bar = 0.8 / len(names)
+    figure, axes = plt.subplots(figsize=(9, 0.5 + 0.22 * len(names) * len(files)))
+    for i, name in enumerate(names):
+        places, speeds = [], []
+        for j, file in enumerate(files):
+            row = next((r for r in bench.rows if r.file == file and r.program == name), None)
+            mid = row and medians[(file, name)]
+            if mid:
+                places.append(j - 0.4 + bar * (i + 0.5))
+                speeds.append(row.size / 1e6 / mid)
+        bars = axes.barh(places, speeds, bar * 0.9, label=name, color=PROGRAM_COLOURS[name])
+        axes.bar_label(bars, fmt="%.0f", padding=2, fontsize=7)
+    limit_label = "the throttled disk's speed"
+    for j, file in enumerate(files):
+        row = next((r for r in bench.rows if r.file == file and r.limit), None)
+        if row:
+            axes.vlines(row.size / 1e6 / row.limit, j - 0.45, j + 0.45, colors="black",
+                        linestyles="dashed", linewidth=1, label=limit_label)
+            limit_label = None
+    axes.set_yticks(range(len(files)), [
+        file + next(r.note for r in bench.rows if r.file == file) for file in files])
+    axes.invert_yaxis()
+    axes.set_xlabel(f"MB/s, the median of {rounds} round{plural(rounds)} (of one run where "
+                    "marked); longer is faster")
+    axes.set_title("stlreport beside the plain reading, wc -l and dd")
+    axes.margins(x=0.12)
+    axes.legend(loc="lower right", fontsize=8)
+    axes.grid(axis="x", linewidth=0.3)
+    axes.set_axisbelow(True)
+    caption = "\n".join(textwrap.fill(line, 120, subsequent_indent="  ")
+                         for line in conditions)
+    axes.annotate(caption, xy=(0, 0), xycoords="axes fraction", xytext=(0, -36),
+                  textcoords="offset points", va="top", ha="left", fontsize=6.5)
+    figure.savefig(path, format="svg", bbox_inches="tight", metadata={"Date": None})
+    plt.close(figure)
+
+
 def limit_pair(text):
     shape, _, number = text.partition("=")
     if shape not in COUNT_SHAPES or not number.isdigit():
@@ -761,6 +966,12 @@ def main():
     parser.add_argument("--instruction-limits", nargs="+", type=limit_pair, metavar="SHAPE=N",
                         help="fail when stlreport executes more than N instructions per facet "
                              f"on a shape ({', '.join(COUNT_SHAPES)})")
+    parser.add_argument("--cold-rates", nargs="+", type=float, default=COLD_RATES,
+                        metavar="MIB",
+                        help="MiB/s the cold reads are throttled to, run as root (default: "
+                             f"{' '.join(map(str, COLD_RATES))})")
+    parser.add_argument("--plot", metavar="FILE.svg",
+                        help="draw each program's throughput on each file into FILE.svg")
     parser.add_argument("--remove-files", action="store_true",
                         help="delete the generated files at the end")
     args = parser.parse_args()
@@ -783,6 +994,8 @@ def main():
         if not shutil.which("taskset"):
             parser.error("--pin needs taskset (the Debian package util-linux)")
     valgrind = shutil.which("valgrind")
+    if args.plot:
+        check_matplotlib()
     if timed:
         check_gnu_time()
     elif not valgrind:
@@ -837,15 +1050,19 @@ def main():
         }
         return {name: by_name[name] for name in names}
 
-    def add_rows(label, path, runs, ratio):
+    def add_rows(label, path, runs, target, limit=None):
+        """The rows of a file's runs, stlreport's held to target (None: not judged)."""
         for name, program_runs in runs.items():
-            target = Target(ratio) if name == "stlreport" else None
             bench.rows.append(Row(label, name, program_runs, os.path.getsize(path),
-                                  target=target))
+                                  target=target if name == "stlreport" else None, limit=limit))
+
+    def time_target(ratio, base="wc -l"):
+        # The targets' times are for the full sizes: a quick run holds memory alone.
+        return Target(None if args.quick else ratio, base)
 
     if args.quick and timed:
-        notes.append("--quick: small files and one round, so the time marks say nothing of "
-                     "the targets, which are for the full sizes")
+        notes.append("--quick: small files and one round, so no time is judged: each "
+                     "stlreport row is held to its memory target alone")
     if timed:
         timer.measure_launch_cost()
         notes.append(f"every wall time has {timer.cost * 1e3:.1f} ms taken off, the median "
@@ -869,11 +1086,8 @@ def main():
                                 rounds)
             expect_success(bench, label, runs)
             compare_reports(bench, label, runs["stlreport"][0], runs["plain reading"][0])
-            add_rows(label, big, runs, WARM_RATIO)
+            add_rows(label, big, runs, time_target(WARM_RATIO))
         if "cold" in parts:
-            label = cold_label = f"{size_text(big_size)}, cold"
-            disk = virtual_disk(big)
-            print(label, flush=True)
             left = []
 
             def evict_big():
@@ -882,12 +1096,62 @@ def main():
                 if fraction is not None:
                     left.append(fraction)
 
-            runs = timer.rounds(programs(big, ["stlreport", "wc -l", "dd"]), rounds, evict_big)
-            expect_success(bench, label, runs)
+            names = ["stlreport", "wc -l", "dd"]
+            throttle = Throttle(big)
+            try:
+                # Each timed program in a cgroup of its own at each rate.
+                groups = {}
+                why_not = throttle.why_not
+                for mib in ([] if why_not else args.cold_rates):
+                    for i, name in enumerate(names):
+                        groups[mib, name], why_not = throttle.group(f"{mib:g}-{i}",
+                                                                   round(mib * MIB))
+                        if why_not:
+                            break
+                    if why_not:
+                        break
+                if why_not:
+                    throttle.remove()
+                    label = cold_label = f"{size_text(big_size)}, cold"
+                    disk = virtual_disk(big)
+                    conditions.append(f"cold: no read throttle could be set ({why_not}), so "
+                                      "the cold rows time whatever store lies under the page "
+                                      "cache, and none is judged")
+                    print(label, flush=True)
+                    runs = timer.rounds(programs(big, names), rounds, evict_big)
+                    expect_success(bench, label, runs)
+                    add_rows(label, big, runs, None)
+                else:
+                    number, disk_name = throttle.disk
+                    conditions.append(f"cold: each program ran in a block-I/O cgroup of its "
+                                      f"own (cgroup {throttle.controller[0]}) that held its "
+                                      f"reads from {disk_name} ({number}) to the rate the row "
+                                      "names; the limit is the file's size over that rate, the "
+                                      "least time a disk of that speed takes to give it")
+                for mib in ([] if why_not else args.cold_rates):
+                    label = f"{size_text(big_size)}, cold at {rate_text(mib)}"
+                    limit = big_size / (mib * MIB)
+                    print(label, flush=True)
+                    cold = programs(big, names)
+                    for name, program in cold.items():
+                        program.cgroup = groups[mib, name]
+                    runs = timer.rounds(cold, rounds, evict_big)
+                    expect_success(bench, label, runs)
+                    add_rows(label, big, runs, time_target(LIMIT_RATIO, "limit"), limit)
+                    shares = []
+                    for name in names:
+                        read = throttle.bytes_read(groups[mib, name])
+                        if read is not None:
+                            shares.append(f"{name} {read / (big_size * rounds):.0%}")
+                    notes.append(f"{label}: the limit is {limit:.3f} s, {big_size} bytes at "
+                                 f"{round(mib * MIB)} bytes a second"
+                                 + (f"; each run read through the throttle, of the file's "
+                                    f"size: {', '.join(shares)}" if shares else ""))
+            finally:
+                throttle.remove()
             if left:
-                notes.append(f"{label}: after each eviction at most {max(left):.1%} of the "
-                             "file was in the page cache")
-            add_rows(label, big, runs, COLD_RATIO)
+                notes.append(f"{size_text(big_size)}, cold: after each eviction at most "
+                             f"{max(left):.1%} of the file was in the page cache")
 
     if "shapes" in parts:
         for shape in SHAPES:
@@ -904,7 +1168,8 @@ def main():
             plain = runs["plain reading"][0] if args.with_reference else run_untimed(
                 programs(path, ["plain reading"])["plain reading"])
             compare_reports(bench, shape, runs["stlreport"][0], plain)
-            add_rows(shape, path, runs, TINY_RATIO if shape == "tiny" else SHAPE_RATIO)
+            ratio = TINY_RATIO if shape == "tiny" else SHAPE_RATIO
+            add_rows(shape, path, runs, time_target(ratio))
 
     if "memory" in parts:
         word = files.get(f"word-{word_bytes}", ["--long-word", str(word_bytes)])
@@ -989,11 +1254,18 @@ def main():
         print()
         print(count_table(bench, limits))
     missed = missed_targets(bench)
+    judged = " (no time judged: a quick run)" if args.quick and timed else ""
     print()
     if missed:
-        print(f"targets: {len(missed)} of {target_count(bench)} missed: {'; '.join(missed)}")
+        print(f"targets{judged}: {len(missed)} of {target_count(bench)} missed: "
+              f"{'; '.join(missed)}")
+    elif target_count(bench):
+        print(f"targets{judged}: all {target_count(bench)} met")
     else:
-        print(f"targets: all {target_count(bench)} met")
+        print("targets: none in this run")
+    if args.plot and bench.rows:
+        plot(bench, args.plot, conditions, rounds)
+        print(f"picture: {args.plot}")
 
     if args.remove_files:
         files.remove_used()

@@ -193,7 +193,9 @@ private:
 };
 
 // Root reads every file, so as root the program runs as user and group 65534, from a
-// copy in a folder that user can reach whatever the permissions of the build folder.
+// copy in a folder that user can reach whatever the permissions of the build folder. Under
+// an emulator the program is started by a script that starts the program beside it: the
+// copy is of the two.
 TEST(BadInput, UnreadableFile)
 {
     const TempFolder folder;
@@ -206,14 +208,17 @@ TEST(BadInput, UnreadableFile)
     std::vector<std::string> command = stlreport();
     if (geteuid() == 0) {
         namespace fs = std::filesystem;
-        const std::string program = folder.path() + "/stlreport";
-        fs::copy_file(STLREPORT_EXE, program);
-        fs::permissions(program, fs::perms::owner_all | fs::perms::group_read |
-                                     fs::perms::group_exec | fs::perms::others_read |
-                                     fs::perms::others_exec);
+        const fs::path started = STLREPORT_EXE;
+        for (const fs::path& original : {fs::path(STLREPORT_PROGRAM), started}) {
+            const fs::path copy = folder.path() / original.filename();
+            fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
+            fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+        }
+        const std::string program = folder.path() / started.filename();
         command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program};
-        // Whether that user can start the program at all (under an emulator the copy is a
-        // script that starts the built program where it lies): given no name, it says so.
+        // Whether that user can start the program at all: given no name, it says so.
         const Outcome probe = runChild(command, "");
         if (probe.err != "stlreport: no file name was given\n") {
             GTEST_SKIP() << "as root the test runs the program as user 65534, who cannot run "

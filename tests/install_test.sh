@@ -14,7 +14,7 @@ for file in bin/stlreport include/ReadSTL.hpp share/man/man1/stlreport.1.gz \
             share/cmake/ReadSTL/ReadSTLConfig.cmake share/cmake/ReadSTL/ReadSTLConfigVersion.cmake \
             share/cmake/ReadSTL/ReadSTLTargets.cmake share/pkgconfig/readstl.pc \
             share/doc/stlreport/copyright \
-            share/doc/libreadstl-dev/copyright; do
+            share/doc/libreadstl-dev/copyright share/doc/libreadstl-dev/ReadSTL.md.gz; do
   [[ -f $prefix/$file ]] || fail "installed file $file: missing"
 done
 
@@ -35,8 +35,8 @@ quietly "install the libreadstl-dev component" \
 expect_equal "files of the libreadstl-dev component" "$(cd "$dev" && find . -type f | sort)" \
   "$(printf './%s\n' include/ReadSTL.hpp share/cmake/ReadSTL/ReadSTLConfig.cmake \
        share/cmake/ReadSTL/ReadSTLConfigVersion.cmake share/cmake/ReadSTL/ReadSTLTargets.cmake \
-       share/doc/libreadstl-dev/changelog.gz share/doc/libreadstl-dev/copyright \
-       share/pkgconfig/readstl.pc)"
+       share/doc/libreadstl-dev/ReadSTL.md.gz share/doc/libreadstl-dev/changelog.gz \
+       share/doc/libreadstl-dev/copyright share/pkgconfig/readstl.pc)"
 
 # Imported include folders are system folders by default, which would hide the header's
 # warnings.

@@ -51,8 +51,8 @@ expect_equal "files in stlreport" "$(contents "$program")" "$(printf '%s\n' \
 expect_equal "files in libreadstl-dev" "$(contents "$library")" "$(printf '%s\n' \
   /usr/include/ReadSTL.hpp /usr/share/cmake/ReadSTL/ReadSTLConfig.cmake \
   /usr/share/cmake/ReadSTL/ReadSTLConfigVersion.cmake /usr/share/cmake/ReadSTL/ReadSTLTargets.cmake \
-  /usr/share/doc/libreadstl-dev/changelog.gz /usr/share/doc/libreadstl-dev/copyright \
-  /usr/share/pkgconfig/readstl.pc)"
+  /usr/share/doc/libreadstl-dev/ReadSTL.md.gz /usr/share/doc/libreadstl-dev/changelog.gz \
+  /usr/share/doc/libreadstl-dev/copyright /usr/share/pkgconfig/readstl.pc)"
 
 # Installed with dpkg itself, into a root of its own with an empty database; the libraries the
 # program needs are the machine's, so dependencies are not checked there. dpkg looks for
@@ -96,11 +96,17 @@ for doc in "$root"/usr/share/doc/*/; do
     fail "$name: changelog.gz does not start with version $version"
 done
 
+# The reader's reference, which the man page names.
+reference=/usr/share/doc/libreadstl-dev/ReadSTL.md.gz
+expect_equal "the packaged reference" "$(gzip -dc "$root$reference")" \
+  "$(cat "$source/docs/ReadSTL.md")"
+
 page=$root/usr/share/man/man1/stlreport.1.gz
 gzip -t "$page" || fail "the man page is not gzip data"
 if command -v man >/dev/null; then
   text=$(MANPAGER=cat MANWIDTH=80 man -l "$page" 2>&1) || fail "man -l the packaged page: $text"
   [[ $text == *"stlreport $version"* ]] || fail "the packaged man page does not show version $version"
+  [[ $text == *" $reference"* ]] || fail "the packaged man page does not name $reference"
 fi
 
 # Configuring checks that the imported target's include folder exists.
