@@ -1431,23 +1431,17 @@ inline constexpr std::array<std::uint64_t, 9> powersOfTen = {
 // mantissa and a power of ten that are both exact doubles (up to 2^53 and 10^22) give
 // the correctly rounded result, as strtod does; the sign, and that of a zero, come with
 // the multiplier, as signs in a file follow no pattern that a branch could learn.
-struct Scaling {
-    std::array<std::array<double, exactPowers>, 2> multipliers{}; // by sign, then power
-    std::array<double, exactPowers> divisors{};
+struct Scale {
+    std::array<double, 2> multipliers; // of a positive and of a negative number
+    double divisor;
 };
 
-inline constexpr Scaling scaling = [] {
-    Scaling table;
+inline constexpr std::array<Scale, exactPowers> scales = [] {
+    std::array<Scale, exactPowers> table{};
     double power = 1;
     for (std::size_t i = 0; i <= largestExactPowerOfTen; ++i) {
-        const std::size_t up = largestExactPowerOfTen + i;
-        const std::size_t down = largestExactPowerOfTen - i;
-        table.multipliers[0][up] = power;
-        table.multipliers[1][up] = -power;
-        table.divisors[up] = 1;
-        table.multipliers[0][down] = 1;
-        table.multipliers[1][down] = -1;
-        table.divisors[down] = power;
+        table[largestExactPowerOfTen + i] = {{power, -power}, 1};
+        table[largestExactPowerOfTen - i] = {{1, -1}, power};
         power *= 10;
     }
     return table;
@@ -1461,9 +1455,8 @@ inline bool isExactPowerOfTen(int exponent)
 // mantissa * 10^exponent where both are exact doubles, as strtod gives it.
 [[gnu::always_inline]] inline double scaled(bool negative, std::uint64_t mantissa, int exponent)
 {
-    const auto power = static_cast<std::size_t>(exponent + largestExactPowerOfTen);
-    return static_cast<double>(mantissa) * scaling.multipliers[negative ? 1 : 0][power] /
-           scaling.divisors[power];
+    const Scale& scale = scales[static_cast<std::size_t>(exponent + largestExactPowerOfTen)];
+    return static_cast<double>(mantissa) * scale.multipliers[negative ? 1 : 0] / scale.divisor;
 }
 
 // The same, or false where the mantissa or the power is not an exact double.

@@ -297,6 +297,8 @@ TEST(Conversion, KeptFormsReadTheirOwnWordsOnly)
         {"2.225074e-308", Form::other},
         {"1.000000e-310", Form::other},
         {"1.234567e+0x", Form::other},
+        {"1.234567e+0:", Form::other},
+        {"1.234567e+1;", Form::other},
         {"1.234567e,01", Form::other},
         {"1.234567e*01", Form::other},
         {"1.234567f+01", Form::other},
@@ -317,6 +319,7 @@ TEST(Conversion, KeptFormsReadTheirOwnWordsOnly)
         {"1.234567e+100", Form::other},
         {"1.234567e-100", Form::other},
         {"1.234567e+0x0", Form::other},
+        {"1.234567e+00:", Form::other},
         {"1.234567e+0000", Form::other},
     };
     // After the word, bytes that a reader reading past it would take for digits, or NULs.
