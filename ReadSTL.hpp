@@ -2228,7 +2228,7 @@ public:
         }
         place.line_ = again.facts.lineFeeds() + 1;
         const std::uint64_t start = again.facts.lastWordStart();
-        if (!wordOffset && !place.word_.empty() && start < *offset) {
+        if (!wordOffset && start < *offset) {
             std::array<char, STLNumberPlace::longestWordShown + 1> first{};
             const auto wanted =
                 static_cast<std::size_t>(std::min<std::uint64_t>(first.size(), *offset - start));
@@ -2296,12 +2296,12 @@ inline std::string STLNumberPlace::message() const
     if (line_ != 0) {
         text += "line " + std::to_string(line_) + ": ";
     }
-    if (word_.empty()) {
-        // The token held the keyword "facet": the facet line has no further word.
-        return text + "a facet line holds no number for its normal";
-    }
     text += outOfRange_ ? "a facet normal holds a number outside the range of a double"
                         : "a facet normal holds a word that is not a number";
+    // A keyword converted has no text of its own: it is read again where it can be.
+    if (word_.empty()) {
+        return text;
+    }
     return text + ": \"" + escapeControls(word_) + "\"" + (wordCut_ ? "..." : "");
 }
 
