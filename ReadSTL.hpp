@@ -46,12 +46,12 @@
 //  10. The reader: class ReadSTL
 #pragma once
 
+// A build that cannot work stops at one plain sentence.
 #if __cplusplus < 201703L
 #error "ReadSTL.hpp needs C++17 or later: compile with -std=c++17 or a later standard"
-#endif
-#if !defined(__cpp_exceptions) && !defined(__EXCEPTIONS)
+#elif !defined(__cpp_exceptions) && !defined(__EXCEPTIONS)
 #error "ReadSTL.hpp reports every failure by an exception: compile without -fno-exceptions"
-#endif
+#else
 
 #include <algorithm>
 #include <array>
@@ -2450,3 +2450,5 @@ inline ReadSTL readstl::detail::readInBlocks(std::string filename, std::size_t b
 {
     return ReadSTL(std::move(filename), blockSize);
 }
+
+#endif // C++17 with exceptions
