@@ -42,7 +42,7 @@
 //   6. The token: keywords and the current word
 //   7. The usual facet: recognised and read whole in one step
 //   8. Numbers: conversion and folding
-//   9. Messages: the failures the scan itself reports
+//   9. Messages: every failure in words, and what the words need
 //  10. The reader: class ReadSTL
 #pragma once
 
