@@ -631,7 +631,7 @@ public:
     {
         const char* const end = lastText_.data() + lastText_.size();
         // Ordered as std::less orders pointers, which holds for any two.
-        const std::less<const char*> before;
+        const std::less<> before;
         if (lastText_.data() == nullptr || before(p, lastText_.data()) || before(end, p)) {
             return std::nullopt;
         }
@@ -2177,6 +2177,8 @@ public:
     {
     }
 
+    const std::string& filename() const { return filename_; }
+
     void noteRead(std::string_view added) override { facts_.note(added); }
 
     [[noreturn]] void cannotOpen(int error) override
@@ -2328,12 +2330,12 @@ private:
     ReadSTL(std::string filename, std::size_t blockSize)
     {
         using namespace readstl::detail;
-        FileMessages messages(filename);
-        InputFile inputfile(filename, messages);
+        FileMessages messages(std::move(filename));
+        InputFile inputfile(messages.filename(), messages);
         BlockSource source(inputfile, messages, blockSize);
         LineWords lineStream(source);
         try {
-            scan(filename, messages, inputfile, source, lineStream);
+            scan(messages.filename(), messages, inputfile, source, lineStream);
         } catch (STLNumberPlace& place) {
             // Located while the file is open and the word may still lie in the buffer.
             messages.locate(place, inputfile, source, lineStream.cursor());

@@ -200,14 +200,14 @@ TEST(MessagesThroughAPipe, NameTheWordAndTellABinaryFile)
          binaryLooking("500 bytes, where the count of 12 facets in its header makes 684")},
         {header + good, "the file ends at line 8 before its \"endsolid\" line"},
     };
+    // The writer opens the FIFO as the program does, and the program's status is kept.
+    const std::string script =
+        R"(cat "$1" > "$2" & printf '%s\n' "$2" | "$3"; status=$?; wait; exit $status)";
     for (const auto& [content, message] : cases) {
         const TempFile file(content);
-        const Outcome run = runChild({"bash", "-c",
-                                      "cat \"$1\" > \"$2\" & printf '%s\\n' \"$2\" | \"$3\"; "
-                                      "status=$?; wait; exit $status",
-                                      "run", file.path(), fifo, stlreport().front()},
-                                     "");
-        expectFailure(run, fifo + ": " + message);
+        const Outcome run =
+            runChild({"bash", "-c", script, "run", file.path(), fifo, stlreport().front()}, "");
+        expectFailure(run, std::string(fifo).append(": ").append(message));
     }
     unlink(fifo.c_str());
 }
