@@ -2344,6 +2344,7 @@ private:
         inputfile.close();
     }
 
+    // The scan itself, from the header line to "endsolid".
     void scan(const std::string& filename, const readstl::detail::FileMessages& messages,
               const readstl::detail::InputFile& inputfile,
               const readstl::detail::BlockSource& source, readstl::detail::LineWords& lineStream)
