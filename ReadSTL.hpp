@@ -13,18 +13,22 @@
 //
 // What it throws, always from the constructor:
 // - STLFileError (a std::runtime_error) when the file cannot be opened or read, or
-//   ends before its "endsolid" line; the message names the file;
-// - std::invalid_argument or std::out_of_range, from std::stod, whose what() is only
+//   ends before its "endsolid" line; the message names the file, and the line where
+//   the text ends or that the file looks like a binary STL file;
+// - std::invalid_argument or std::out_of_range, whose what() is std::stod's, only
 //   "stod", when a normal component is not a number or lies outside the range of a
-//   double;
+//   double: STLNotANumber and STLNumberOutOfRange, whose STLNumberPlace also gives a
+//   message that names the file, the line where the file can be read again, and the
+//   word;
 // - std::overflow_error past 2147483647 facets; the message names the file.
+// A name longer than a message line is cut in the middle, where "..." marks the cut.
 //
 // How it reads: on the caller's thread, into one buffer; a regular file a block of
 // 128 KiB at a time, asking the system for the next megabytes ahead of the scan once
 // its cache lacks a block; a pipe or a terminal as its data arrives, never ahead. Once
 // a read has found the end, nothing more is read. Memory stays flat whatever the file
-// holds: one buffer, and at most 4 KiB of any word; only the message of a regular file
-// that ends early reads it again, in a second buffer, to count its lines.
+// holds: one buffer, and at most 4 KiB of any word; only the message of a failure reads
+// a regular file again, in a second buffer, to count its lines up to the failure.
 //
 // Numbers are read as strtod reads them in the classic "C" locale, whatever locale
 // the program has set, and the result is strtod's to the last bit.
@@ -38,9 +42,16 @@
 //   6. The token: keywords and the current word
 //   7. Numbers: conversion and folding
 //   8. The usual facet: recognised and read whole in one step
-//   9. Messages: the failures the scan itself reports
+//   9. Messages: every failure in words, and what the words need
 //  10. The reader: class ReadSTL
 #pragma once
+
+// A build that cannot work stops at one plain sentence.
+#if __cplusplus < 201703L
+#error "ReadSTL.hpp needs C++17 or later: compile with -std=c++17 or a later standard"
+#elif !defined(__cpp_exceptions) && !defined(__EXCEPTIONS)
+#error "ReadSTL.hpp reports every failure by an exception: compile without -fno-exceptions"
+#else
 
 #include <algorithm>
 #include <array>
@@ -51,6 +62,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -88,6 +100,60 @@ public:
 };
 
 class ReadSTL;
+
+namespace readstl::detail {
+class FileMessages;
+} // namespace readstl::detail
+
+// Where a normal component that could not be converted stands, for a message: kept
+// beside the standard library's exception by the two classes below.
+class STLNumberPlace {
+public:
+    // The file's name, the line where the file could be read again, and the word cut to
+    // about 40 bytes, its control bytes escaped: one line.
+    std::string message() const;
+    // The word's line, from 1; 0 where the file could not be read again, as a pipe
+    // cannot.
+    std::uint64_t line() const { return line_; }
+
+protected:
+    STLNumberPlace(std::string_view word, bool outOfRange);
+
+private:
+    friend class readstl::detail::FileMessages;
+
+    static constexpr std::size_t longestWordShown = 40;
+
+    // Keeps the first bytes of a word of `size` bytes that begins with `start`.
+    void keepWord(std::string_view start, std::uint64_t size);
+
+    std::string filename_;
+    std::uint64_t line_ = 0;
+    std::string word_; // its first bytes
+    bool wordCut_ = false;
+    bool outOfRange_ = false;
+    const char* wordAt_ = nullptr; // where the word lay, while the scan's buffer lives
+};
+
+// A normal component that is not a number; what() is std::stod's.
+class STLNotANumber : public std::invalid_argument, public STLNumberPlace {
+public:
+    STLNotANumber(const std::invalid_argument& failure, std::string_view word)
+        : std::invalid_argument(failure)
+        , STLNumberPlace(word, false)
+    {
+    }
+};
+
+// A normal component outside the range of a double; what() is std::stod's.
+class STLNumberOutOfRange : public std::out_of_range, public STLNumberPlace {
+public:
+    STLNumberOutOfRange(const std::out_of_range& failure, std::string_view word)
+        : std::out_of_range(failure)
+        , STLNumberPlace(word, true)
+    {
+    }
+};
 
 // Everything below up to class ReadSTL is the reader's machinery, not its interface.
 namespace readstl::detail {
@@ -410,18 +476,22 @@ inline std::string_view between(const char* begin, const char* end)
 }
 
 // ---- 3. The file and its blocks -----------------------------------------------------
-// The file's descriptor, and the blocks read from it into one buffer, with what the
-// messages need to know of what was read.
+// The file's descriptor, and the blocks read from it into one buffer.
 
-inline std::string describeName(const std::string& filename)
-{
-    return filename.empty() ? "(no file name)" : filename;
-}
+// What the file tells the messages, which keep what they need of it: the texts read
+// from a file that cannot be read again, and the system's refusals, which end the scan.
+class ReadReport {
+public:
+    virtual void noteRead(std::string_view added) = 0;
+    [[noreturn]] virtual void cannotOpen(int error) = 0;
+    [[noreturn]] virtual void cannotRead(int error) = 0;
 
-inline std::string systemReason(int error)
-{
-    return error != 0 ? std::strerror(error) : "unknown error";
-}
+protected:
+    ReadReport() = default;
+    ReadReport(const ReadReport&) = default;
+    ReadReport& operator=(const ReadReport&) = default;
+    ~ReadReport() = default;
+};
 
 // 32-bit glibc without _FILE_OFFSET_BITS=64 has a 32-bit off_t, and names of their own
 // for the calls that take 64-bit offsets; every other C library's POSIX names take them.
@@ -475,13 +545,12 @@ inline void advise([[maybe_unused]] int descriptor, [[maybe_unused]] Advice advi
 // errno survives a successful open.
 class InputFile {
 public:
-    explicit InputFile(const std::string& filename)
+    InputFile(const std::string& filename, ReadReport& report)
     {
         const int callersErrno = errno;
         descriptor_ = openForReading(filename.c_str());
         if (descriptor_ < 0) {
-            throw STLFileError(describeName(filename) +
-                               ": cannot open the file: " + systemReason(errno));
+            report.cannotOpen(errno);
         }
         FileStatus status{};
         regular_ = statusOf(descriptor_, status) == 0 && S_ISREG(status.st_mode);
@@ -518,11 +587,6 @@ private:
     std::uint64_t size_ = 0;
 };
 
-inline std::uint64_t countLineFeeds(const char* p, const char* end)
-{
-    return static_cast<std::uint64_t>(std::count(p, end, '\n'));
-}
-
 // Reads the file in blocks into one buffer. Each text handed out is what the reader
 // kept from the one before (the partial line at its end, always shorter than a block),
 // moved into the room just before the block, then the block, which starts at the same
@@ -536,20 +600,17 @@ inline std::uint64_t countLineFeeds(const char* p, const char* end)
 // never asked for, which would cost a look at each of its pages. Anything else (a
 // pipe, a terminal) is read one read for each text, in what that read gives, and never
 // ahead: a line is acted on as soon as it has arrived, and nothing is read before it
-// is needed. Once a read has found the end, the source reads no more. The source also
-// keeps what the messages need: the count of lines, the size, and the facet count
-// field of a binary STL header, to recognise a binary file when the text never reaches
-// its end line.
+// is needed. Once a read has found the end, the source reads no more. What it reads
+// of a file that cannot be read again it also hands to the messages.
 class BlockSource {
 public:
     // Small enough to stay in a second-level cache while the scan reads what the copy
     // out of the system's cache has just written.
     static constexpr std::size_t defaultBlockSize = std::size_t{128} << 10;
 
-    BlockSource(const InputFile& file, std::string filename,
-                std::size_t blockSize = defaultBlockSize)
+    BlockSource(const InputFile& file, ReadReport& report, std::size_t blockSize = defaultBlockSize)
         : file_(file)
-        , filename_(std::move(filename))
+        , report_(report)
         , blockSize_(blockSize)
         // A whole block of room for the kept part, whatever size the file had when it
         // was opened: a file still being written grows under the reader. Left
@@ -599,27 +660,20 @@ public:
     // Whether a read has found the end of the file.
     bool atEnd() const { return atEnd_; }
 
+    // The bytes read.
     std::uint64_t size() const { return size_; }
 
-    // The lines of what has been read: the last needs no line feed. A regular file
-    // is read again for the count, which only a failure at its end asks for.
-    std::uint64_t lineCount() const
+    // The offset in the file of `p`, which lies in the text handed out last or at its
+    // end; nothing for any other place.
+    std::optional<std::uint64_t> offsetOf(const char* p) const
     {
-        const std::uint64_t lineFeeds = file_.isRegular() ? countLineFeedsAgain() : lineFeeds_;
-        return size_ == 0 ? 0 : lineFeeds + (endsWithLineFeed_ ? 0 : 1);
-    }
-
-    // A binary STL file is an 80-byte header, a 32-bit little-endian facet count
-    // and 50 bytes per facet.
-    bool hasBinarySize() const
-    {
-        constexpr std::uint64_t headerSize = 84;
-        constexpr std::uint64_t facetSize = 50;
-        std::uint64_t facets = 0;
-        for (std::size_t i = countField_.size(); i-- > 0;) {
-            facets = facets << 8 | countField_[i];
+        const char* const end = lastText_.data() + lastText_.size();
+        // Ordered as std::less orders pointers, which holds for any two.
+        const std::less<> before;
+        if (lastText_.data() == nullptr || before(p, lastText_.data()) || before(end, p)) {
+            return std::nullopt;
         }
-        return size_ >= headerSize && size_ == headerSize + facetSize * facets;
+        return size_ - static_cast<std::uint64_t>(end - p);
     }
 
 private:
@@ -636,8 +690,12 @@ private:
         std::memset(front - padding, 0, padding);
         front[count] = '\n';
         std::memset(front + count + 1, 0, padding - 1);
-        noteRead(std::string_view(front + keptSize, added));
-        return {front, count};
+        size_ += added;
+        if (!file_.isRegular()) {
+            report_.noteRead(std::string_view(front + keptSize, added));
+        }
+        lastText_ = std::string_view(front, count);
+        return lastText_;
     }
 
     // What the system's cache holds of the next `wanted` bytes, read without waiting
@@ -684,64 +742,20 @@ private:
                 return 0;
             }
             if (errno != EINTR) {
-                throw STLFileError(describeName(filename_) +
-                                   ": cannot read the file: " + systemReason(errno));
-            }
-        }
-    }
-
-    std::uint64_t countLineFeedsAgain() const
-    {
-        std::vector<char> block(blockSize_);
-        std::uint64_t lineFeeds = 0;
-        for (std::uint64_t offset = 0; offset < size_;) {
-            const auto wanted =
-                static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size_ - offset));
-            const ssize_t got = readAt(file_.descriptor(), block.data(), wanted, offset);
-            if (got <= 0) {
-                break;
-            }
-            lineFeeds += countLineFeeds(block.data(), block.data() + got);
-            offset += static_cast<std::uint64_t>(got);
-        }
-        return lineFeeds;
-    }
-
-    void noteRead(std::string_view added)
-    {
-        noteBinaryCountField(added);
-        size_ += added.size();
-        if (!added.empty()) {
-            endsWithLineFeed_ = added.back() == '\n';
-            if (!file_.isRegular()) {
-                lineFeeds_ += countLineFeeds(added.data(), added.data() + added.size());
-            }
-        }
-    }
-
-    void noteBinaryCountField(std::string_view block)
-    {
-        constexpr std::uint64_t fieldStart = 80;
-        for (std::size_t i = 0; i < countField_.size(); ++i) {
-            const std::uint64_t offset = fieldStart + i;
-            if (offset >= size_ && offset < size_ + block.size()) {
-                countField_[i] =
-                    static_cast<unsigned char>(block[static_cast<std::size_t>(offset - size_)]);
+                report_.cannotRead(errno);
             }
         }
     }
 
     const InputFile& file_;
-    std::string filename_;
+    ReadReport& report_;
     std::size_t blockSize_;
     std::unique_ptr<char[]> buffer_;
     bool atEnd_ = false;
     std::uint64_t size_ = 0;
     bool cacheMissed_ = false;    // the system's cache lacked a block: a disk is read
     std::uint64_t askedUpTo_ = 0; // where the system's read ahead of the scan ends
-    std::uint64_t lineFeeds_ = 0;
-    bool endsWithLineFeed_ = false;
-    std::array<unsigned char, 4> countField_{};
+    std::string_view lastText_;   // the text handed out last
 };
 
 // ---- 4. Long words ------------------------------------------------------------------
@@ -1743,7 +1757,8 @@ private:
 // its result is finite and above the smallest normal double, or a zero written as
 // zero: there strtod reports no range error. Everything else, including every
 // failure, is left to std::stod itself; a token that holds a keyword has an empty
-// text, which std::stod refuses as a non-number.
+// text, which std::stod refuses as a non-number. Its failure leaves as the same
+// exception, with the word beside it for the message.
 inline double convertSlowly(std::string_view word, bool isDecimal, bool writtenAsZero)
 {
     if (isDecimal) {
@@ -1756,7 +1771,13 @@ inline double convertSlowly(std::string_view word, bool isDecimal, bool writtenA
     }
     const std::string copy(word);
     const ClassicNumbers classic;
-    return std::stod(copy);
+    try {
+        return std::stod(copy);
+    } catch (const std::invalid_argument& failure) {
+        throw STLNotANumber(failure, word);
+    } catch (const std::out_of_range& failure) {
+        throw STLNumberOutOfRange(failure, word);
+    }
 }
 
 // Any word as std::stod converts it, and the form it is written in, when it is written
@@ -2102,22 +2123,271 @@ private:
 };
 
 // ---- 9. Messages --------------------------------------------------------------------
-// The failures the scan itself reports: a file that ends before its end line, and a
-// count that would pass its limit.
+// Every failure the reader reports, in words, and what the words need: the file's name,
+// and what was read of a file that cannot be read again, or else the file read again.
 
-inline STLFileError endedEarly(const std::string& filename, const BlockSource& source)
+inline std::string systemReason(int error)
 {
-    const std::string name = describeName(filename);
-    if (source.hasBinarySize()) {
-        return STLFileError(name +
-                            ": the file looks like a binary STL file; only ASCII STL is read");
-    }
-    if (source.size() == 0) {
-        return STLFileError(name + ": the file is empty");
-    }
-    return STLFileError(name + ": the file ends at line " + std::to_string(source.lineCount()) +
-                        " before its \"endsolid\" line");
+    return error != 0 ? std::strerror(error) : "unknown error";
 }
+
+// Control bytes shown as \xHH, so that a message stays one line.
+inline std::string escapeControls(std::string_view text)
+{
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            constexpr std::string_view hexDigits = "0123456789abcdef";
+            shown += "\\x";
+            shown += hexDigits[byte >> 4];
+            shown += hexDigits[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// Whether a cut before text[at] would split a UTF-8 sequence.
+inline bool continuesCharacter(std::string_view text, std::size_t at)
+{
+    return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+}
+
+// `at` moved back, by the three bytes a UTF-8 sequence may hold after its first at
+// most, to where a cut splits no character.
+inline std::size_t cutBack(std::string_view text, std::size_t at)
+{
+    for (std::size_t i = 0; i < 3 && at > 0 && continuesCharacter(text, at); ++i) {
+        --at;
+    }
+    return at;
+}
+
+inline std::size_t cutForward(std::string_view text, std::size_t at)
+{
+    for (std::size_t i = 0; i < 3 && continuesCharacter(text, at); ++i) {
+        ++at;
+    }
+    return at;
+}
+
+// The name as messages give it: a longer name than fits a line is cut in the middle,
+// keeping the folders it starts with and the file it ends with.
+inline std::string describeName(std::string_view filename)
+{
+    constexpr std::size_t longestName = 100;
+    constexpr std::size_t keptOnEachSide = 48;
+    if (filename.empty()) {
+        return "(no file name)";
+    }
+    if (filename.size() <= longestName) {
+        return escapeControls(filename);
+    }
+    const std::size_t headEnd = cutBack(filename, keptOnEachSide);
+    const std::size_t tailStart = cutForward(filename, filename.size() - keptOnEachSide);
+    return escapeControls(filename.substr(0, headEnd)) + "..." +
+           escapeControls(filename.substr(tailStart));
+}
+
+// Bytes that no text holds: control bytes other than the blanks, and DEL.
+constexpr bool isOutsideText(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && !separatesWords(c)) || byte == 0x7F;
+}
+
+// What the messages need of a file's bytes, noted as they are read, or as the file is
+// read again: its lines, and whether it looks like a binary STL file, which is an
+// 80-byte header, a 32-bit little-endian facet count and 50 bytes per facet.
+class FileFacts {
+public:
+    static constexpr std::size_t binaryHeaderSize = 84;
+
+    void note(std::string_view bytes)
+    {
+        if (bytes.empty()) {
+            return;
+        }
+        size_ += bytes.size();
+        lineFeeds_ += static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+        holdsNul_ = holdsNul_ || std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
+        const auto lastBlank = std::find_if(bytes.rbegin(), bytes.rend(), separatesWords);
+        if (lastBlank != bytes.rend()) {
+            lastWordStart_ = size_ - static_cast<std::uint64_t>(lastBlank - bytes.rbegin());
+        }
+        if (!firstLineEnded_) {
+            const std::string_view line = bytes.substr(0, bytes.find('\n'));
+            firstLineEnded_ = line.size() < bytes.size();
+            outsideTextInFirstLine_ =
+                outsideTextInFirstLine_ || std::any_of(line.begin(), line.end(), isOutsideText);
+        }
+        head_.append(bytes.substr(0, binaryHeaderSize - head_.size()));
+        endsWithLineFeed_ = bytes.back() == '\n';
+    }
+
+    std::uint64_t size() const { return size_; }
+    std::uint64_t lineFeeds() const { return lineFeeds_; }
+    // Where the last word begins: after the last blank or line feed.
+    std::uint64_t lastWordStart() const { return lastWordStart_; }
+    // The last line needs no line feed.
+    std::uint64_t lineCount() const
+    {
+        return size_ == 0 ? 0 : lineFeeds_ + (endsWithLineFeed_ ? 0 : 1);
+    }
+
+    // The size that the facet count in a binary header gives, taken from the file's
+    // first 84 bytes; nothing for a shorter file.
+    std::optional<std::uint64_t> binarySize() const
+    {
+        constexpr std::uint64_t facetSize = 50;
+        if (head_.size() < binaryHeaderSize) {
+            return std::nullopt;
+        }
+        std::uint64_t facets = 0;
+        for (std::size_t i = binaryHeaderSize; i-- > binaryHeaderSize - 4;) {
+            facets = facets << 8 | static_cast<unsigned char>(head_[i]);
+        }
+        return binaryHeaderSize + facetSize * facets;
+    }
+
+    bool looksBinary() const
+    {
+        return holdsNul_ || outsideTextInFirstLine_ || binarySize() == size_;
+    }
+
+private:
+    std::uint64_t size_ = 0;
+    std::uint64_t lineFeeds_ = 0;
+    std::uint64_t lastWordStart_ = 0;
+    bool endsWithLineFeed_ = false;
+    bool holdsNul_ = false;
+    bool firstLineEnded_ = false;
+    bool outsideTextInFirstLine_ = false;
+    std::string head_; // the first bytes, up to a binary header's size
+};
+
+struct ReadAgain {
+    FileFacts facts;
+    bool whole; // every byte asked for was read
+};
+
+// The first `upTo` bytes of a regular file read again, in a buffer of their own.
+inline ReadAgain readAgain(const InputFile& file, std::uint64_t upTo)
+{
+    std::vector<char> block(std::size_t{64} << 10);
+    ReadAgain again{{}, true};
+    for (std::uint64_t offset = 0; offset < upTo;) {
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), upTo - offset));
+        const ssize_t got = readAt(file.descriptor(), block.data(), wanted, offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            again.whole = false;
+            break;
+        }
+        again.facts.note(std::string_view(block.data(), static_cast<std::size_t>(got)));
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return again;
+}
+
+// The messages of one scan: it keeps the file's name, and what was read of a file that
+// cannot be read again.
+class FileMessages final : public ReadReport {
+public:
+    explicit FileMessages(std::string filename)
+        : filename_(std::move(filename))
+    {
+    }
+
+    const std::string& filename() const { return filename_; }
+
+    void noteRead(std::string_view added) override { facts_.note(added); }
+
+    [[noreturn]] void cannotOpen(int error) override
+    {
+        throw STLFileError(describeName(filename_) +
+                           ": cannot open the file: " + systemReason(error));
+    }
+
+    [[noreturn]] void cannotRead(int error) override
+    {
+        throw STLFileError(describeName(filename_) +
+                           ": cannot read the file: " + systemReason(error));
+    }
+
+    // The file ended before its end line: empty, binary, or cut off at its last line.
+    STLFileError endedEarly(const InputFile& file, const BlockSource& source) const
+    {
+        const FileFacts facts = file.isRegular() ? readAgain(file, source.size()).facts : facts_;
+        const std::string name = describeName(filename_);
+        if (facts.size() == 0) {
+            return STLFileError(name + ": the file is empty");
+        }
+        if (facts.looksBinary()) {
+            return STLFileError(name + ": the file looks like a binary STL file" +
+                                binarySizeNote(facts) + "; only ASCII STL is read");
+        }
+        return STLFileError(name + ": the file ends at line " + std::to_string(facts.lineCount()) +
+                            " before its \"endsolid\" line");
+    }
+
+    // Names the file in `place`, and the line of its word where the file can be read
+    // again: the word's own place in the scan's buffer or, for a word kept as a copy,
+    // the cursor, which then lies on the word's line, after it and any blanks. A copy
+    // may be a long word's bounded form: the word is then read again from the file.
+    void locate(STLNumberPlace& place, const InputFile& file, const BlockSource& source,
+                const char* cursor) const
+    {
+        place.filename_ = filename_;
+        const std::optional<std::uint64_t> wordOffset = source.offsetOf(place.wordAt_);
+        const std::optional<std::uint64_t> offset =
+            wordOffset ? wordOffset : source.offsetOf(cursor);
+        place.wordAt_ = nullptr;
+        if (!file.isRegular() || !offset) {
+            return;
+        }
+        const ReadAgain again = readAgain(file, *offset);
+        if (!again.whole) {
+            return;
+        }
+        place.line_ = again.facts.lineFeeds() + 1;
+        const std::uint64_t start = again.facts.lastWordStart();
+        if (!wordOffset && start < *offset) {
+            std::array<char, STLNumberPlace::longestWordShown + 1> first{};
+            const auto wanted =
+                static_cast<std::size_t>(std::min<std::uint64_t>(first.size(), *offset - start));
+            if (readAt(file.descriptor(), first.data(), wanted, start) ==
+                static_cast<ssize_t>(wanted)) {
+                place.keepWord(std::string_view(first.data(), wanted), *offset - start);
+            }
+        }
+    }
+
+private:
+    static std::string binarySizeNote(const FileFacts& facts)
+    {
+        const std::optional<std::uint64_t> binarySize = facts.binarySize();
+        if (!binarySize) {
+            return " (" + std::to_string(facts.size()) + " bytes, less than the " +
+                   std::to_string(FileFacts::binaryHeaderSize) + " of a binary STL header)";
+        }
+        if (*binarySize == facts.size()) {
+            return "";
+        }
+        const std::uint64_t facets = (*binarySize - FileFacts::binaryHeaderSize) / 50;
+        return " (" + std::to_string(facts.size()) + " bytes, where the count of " +
+               std::to_string(facets) + " facets in its header makes " +
+               std::to_string(*binarySize) + ")";
+    }
+
+    std::string filename_;
+    FileFacts facts_;
+};
 
 inline void countFacet(std::int32_t& numFacet, const std::string& filename)
 {
@@ -2134,6 +2404,35 @@ inline void countFacet(std::int32_t& numFacet, const std::string& filename)
 ReadSTL readInBlocks(std::string filename, std::size_t blockSize);
 
 } // namespace readstl::detail
+
+inline STLNumberPlace::STLNumberPlace(std::string_view word, bool outOfRange)
+    : outOfRange_(outOfRange)
+    , wordAt_(word.data())
+{
+    keepWord(word, word.size());
+}
+
+inline void STLNumberPlace::keepWord(std::string_view start, std::uint64_t size)
+{
+    word_ = start.substr(0, readstl::detail::cutBack(start, longestWordShown));
+    wordCut_ = word_.size() < size;
+}
+
+inline std::string STLNumberPlace::message() const
+{
+    using readstl::detail::escapeControls;
+    std::string text = readstl::detail::describeName(filename_) + ": ";
+    if (line_ != 0) {
+        text += "line " + std::to_string(line_) + ": ";
+    }
+    text += outOfRange_ ? "a facet normal holds a number outside the range of a double"
+                        : "a facet normal holds a word that is not a number";
+    // A keyword converted has no text of its own: it is read again where it can be.
+    if (word_.empty()) {
+        return text;
+    }
+    return text + ": \"" + escapeControls(word_) + "\"" + (wordCut_ ? "..." : "");
+}
 
 // ---- 10. The reader -----------------------------------------------------------------
 
@@ -2158,9 +2457,26 @@ private:
     ReadSTL(std::string filename, std::size_t blockSize)
     {
         using namespace readstl::detail;
-        InputFile inputfile(filename);
-        BlockSource source(inputfile, filename, blockSize);
+        FileMessages messages(std::move(filename));
+        InputFile inputfile(messages.filename(), messages);
+        BlockSource source(inputfile, messages, blockSize);
         LineWords lineStream(source);
+        try {
+            scan(messages.filename(), messages, inputfile, source, lineStream);
+        } catch (STLNumberPlace& place) {
+            // Located while the file is open and the word may still lie in the buffer.
+            messages.locate(place, inputfile, source, lineStream.cursor());
+            throw;
+        }
+        inputfile.close();
+    }
+
+    // The scan itself, from the header line to "endsolid".
+    void scan(const std::string& filename, const readstl::detail::FileMessages& messages,
+              const readstl::detail::InputFile& inputfile,
+              const readstl::detail::BlockSource& source, readstl::detail::LineWords& lineStream)
+    {
+        using namespace readstl::detail;
         Token token;
         UsualFacets usualFacets;
 
@@ -2181,7 +2497,7 @@ private:
         };
         const auto nextLine = [&] {
             if (!lineStream.nextLine()) {
-                throw endedEarly(filename, source);
+                throw messages.endedEarly(inputfile, source);
             }
         };
         // Kept here rather than in the fields while the scan runs, which no call could
@@ -2199,7 +2515,7 @@ private:
 
         // The header: its first word is tested only if the next line has none.
         if (!lineStream.hasLine()) {
-            throw endedEarly(filename, source);
+            throw messages.endedEarly(inputfile, source);
         }
         readKeyword();
 
@@ -2258,7 +2574,6 @@ private:
         const auto& [smallest, largest] = extents;
         std::tie(Xmin, Xmax, Ymin, Ymax, Zmin, Zmax) =
             std::tie(smallest[0], largest[0], smallest[1], largest[1], smallest[2], largest[2]);
-        inputfile.close();
     }
 
     std::int32_t numFacet = 0;
@@ -2276,3 +2591,5 @@ inline ReadSTL readstl::detail::readInBlocks(std::string filename, std::size_t b
 {
     return ReadSTL(std::move(filename), blockSize);
 }
+
+#endif // C++17 with exceptions

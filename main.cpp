@@ -13,28 +13,27 @@
 namespace {
 
 // Turns a failed scan into one line for the user; the reader's own failures
-// already name the file.
+// already name the file, and a bad number its line and word.
 std::string describeFailure(const std::string& filename)
 {
     if (filename.empty()) {
         return "no file name was given";
     }
+    const std::string name = readstl::detail::describeName(filename);
     try {
         throw;
-    } catch (const std::invalid_argument&) {
-        return filename + ": a facet normal holds a word that is not a number";
-    } catch (const std::out_of_range&) {
-        return filename + ": a facet normal holds a number outside the range of a double";
+    } catch (const STLNumberPlace& place) {
+        return place.message();
     } catch (const STLFileError& error) {
         return error.what();
     } catch (const std::overflow_error& error) {
         return error.what();
     } catch (const std::bad_alloc&) {
-        return filename + ": out of memory";
+        return name + ": out of memory";
     } catch (const std::exception& error) {
-        return filename + ": " + error.what();
+        return name + ": " + error.what();
     } catch (...) {
-        return filename + ": the scan failed";
+        return name + ": the scan failed";
     }
 }
 

@@ -110,6 +110,49 @@ void checkLineNumber(const std::string& message, const std::uint8_t* data, std::
     }
 }
 
+// A bad number's message is one line, and names a line of the file that holds the word
+// it shows.
+void checkNumberPlace(const std::string& filename, std::size_t blockSize, const std::uint8_t* data,
+                      std::size_t size)
+{
+    std::string message;
+    std::uint64_t line = 0;
+    try {
+        static_cast<void>(readstl::detail::readInBlocks(filename, blockSize));
+        return;
+    } catch (const STLNumberPlace& place) {
+        message = place.message();
+        line = place.line();
+    } catch (const std::exception&) {
+        return;
+    }
+    const auto fail = [&](const char* why) {
+        std::fprintf(stderr, "block size %zu: \"%s\": %s\n", blockSize, message.c_str(), why);
+        std::abort();
+    };
+    if (std::any_of(message.begin(), message.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+        fail("a control byte in the message");
+    }
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::size_t lineStart = 0;
+    for (std::uint64_t i = 1; i < line && lineStart <= text.size(); ++i) {
+        const std::size_t lineFeed = text.find('\n', lineStart);
+        lineStart = lineFeed == std::string_view::npos ? text.size() + 1 : lineFeed + 1;
+    }
+    if (line == 0 || lineStart > text.size()) {
+        fail("no such line");
+    }
+    const std::string lineText(text.substr(lineStart, text.find('\n', lineStart) - lineStart));
+    const std::size_t quote = message.find(": \"");
+    if (quote != std::string::npos) {
+        const std::string shown = message.substr(quote + 3, message.rfind('"') - quote - 3);
+        if (readstl::detail::escapeControls(lineText).find(shown) == std::string::npos) {
+            fail("the word is not on that line");
+        }
+    }
+}
+
 // The inputs live in a memory file that both readers open by name.
 const std::string& setInput(const std::uint8_t* data, std::size_t size)
 {
@@ -145,6 +188,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (fast.failure == ScanOutcome::Failure::fileError) {
             checkLineNumber(fast.message, data, size);
+        }
+        if (fast.failure == ScanOutcome::Failure::invalidArgument ||
+            fast.failure == ScanOutcome::Failure::outOfRange) {
+            checkNumberPlace(filename, blockSize, data, size);
         }
     }
 

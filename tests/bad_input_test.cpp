@@ -74,15 +74,21 @@ std::string binarySTL(const std::string& header, std::uint32_t facets)
 
 const std::string binaryMessage = "the file looks like a binary STL file; only ASCII STL is read";
 
+// The message of a binary-looking file whose size is not the one its header gives.
+std::string binaryMessageWith(const std::string& sizes)
+{
+    return "the file looks like a binary STL file (" + sizes + "); only ASCII STL is read";
+}
+
 // A file cut off after each kind of line but two: the empty file and the cut after
 // "outer loop" are in the reader's own test of its messages.
 INSTANTIATE_TEST_SUITE_P(
     BadInput, BadFileTest,
     testing::Values(
         BadFile{"NotANumber", "solid\nfacet normal 1 x 1\nendfacet\nendsolid\n",
-                "a facet normal holds a word that is not a number"},
+                "line 2: a facet normal holds a word that is not a number: \"x\""},
         BadFile{"OutOfRange", "solid\nfacet normal 1 1 -1e400\nendfacet\nendsolid\n",
-                "a facet normal holds a number outside the range of a double"},
+                "line 2: a facet normal holds a number outside the range of a double: \"-1e400\""},
         BadFile{"CutAfterHeader", "solid x\n", endsAt(1)},
         BadFile{"CutAfterFacetLine", "solid x\nfacet normal 0 0 1\n", endsAt(2)},
         BadFile{"CutAfterVertex", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 1 2 3\n",
@@ -95,19 +101,24 @@ INSTANTIATE_TEST_SUITE_P(
                 endsAt(7)},
         BadFile{"CutInsideAWord", "solid x\n" + facet + "endso", endsAt(9)},
         BadFile{"CutInsideANumber", "solid x\nfacet normal 0 0 1", endsAt(2)},
-        BadFile{"NulBytesAndNoEndLine", "solid\0x\n\0\0\0\nfacet\0 normal\n\0"s, endsAt(4)},
-        BadFile{"OnlyNulBytes", std::string(1000, '\0'), endsAt(1)},
+        BadFile{"NulBytesAndNoEndLine", "solid\0x\n\0\0\0\nfacet\0 normal\n\0"s,
+                binaryMessageWith("27 bytes, less than the 84 of a binary STL header")},
+        BadFile{
+            "OnlyNulBytes", std::string(1000, '\0'),
+            binaryMessageWith("1000 bytes, where the count of 0 facets in its header makes 84")},
         BadFile{"NulInsideANumber", "solid\nfacet normal 1 \0 2\nendfacet\nendsolid\n"s,
-                "a facet normal holds a word that is not a number"},
+                "line 2: a facet normal holds a word that is not a number: \"\\x00\""},
         BadFile{"MegabytesLongHeaderWithoutEnd", "solid " + std::string(8 << 20, 'x'), endsAt(1)},
         BadFile{"MegabytesLongNumber",
                 "solid\nfacet normal 1 1 " + std::string(8 << 20, '7') + "\nendfacet\nendsolid\n",
-                "a facet normal holds a number outside the range of a double"},
+                "line 2: a facet normal holds a number outside the range of a double: \"" +
+                    std::string(40, '7') + "\"..."},
         BadFile{"BinarySTL", binarySTL("binary header", 3), binaryMessage},
         BadFile{"BinarySTLWithSolidHeader", binarySTL("solid part", 12), binaryMessage},
         BadFile{"BinarySTLWithoutFacets", binarySTL("solid", 0), binaryMessage},
-        BadFile{"TruncatedBinarySTLIsJustCutOff", binarySTL("solid part", 2).substr(0, 150),
-                endsAt(3)}),
+        BadFile{
+            "TruncatedBinarySTL", binarySTL("solid part", 2).substr(0, 150),
+            binaryMessageWith("150 bytes, where the count of 2 facets in its header makes 184")}),
     testsupport::CaseName());
 
 TEST(BadInput, BinarySizeDoesNotChangeASuccessfulReport)

@@ -86,8 +86,12 @@ TEST_P(LongWordUnderLimit, IsReadExactlyInBoundedMemory)
     if (c.word.value == nullptr) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, testsupport::prompt);
+        // The message shows the word's first 40 bytes as written, read again from the file.
+        const std::string shown = (c.word.before + std::string(40, '0')).substr(0, 40);
         EXPECT_EQ(run.err, "stlreport: " + stl.path() +
-                               ": a facet normal holds a number outside the range of a double\n");
+                               ": line 2: a facet normal holds a number outside the range of a "
+                               "double: \"" +
+                               shown + "\"...\n");
         return;
     }
     std::string report = testsupport::prompt + "Facets in file: 1\n";

@@ -290,6 +290,9 @@ TEST_P(Failure, ThrowsItsKind)
         ADD_FAILURE() << "no failure; facets: " << stl.getNumFacets();
     } catch (const std::exception& error) {
         EXPECT_EQ(typeid(error), GetParam().error) << error.what();
+        if (dynamic_cast<const STLNumberPlace*>(&error) != nullptr) {
+            EXPECT_STREQ(error.what(), "stod");
+        }
     }
 }
 
@@ -297,24 +300,24 @@ INSTANTIATE_TEST_SUITE_P(
     Reader, Failure,
     testing::Values(
         FailureCase{"FacetWithoutNumbers", "solid\nfacet normal\nendfacet\nendsolid\n",
-                    typeid(std::invalid_argument)},
+                    typeid(STLNotANumber)},
         FailureCase{"FacetAloneConvertsItself", "solid\nfacet\nendfacet\nendsolid\n",
-                    typeid(std::invalid_argument)},
+                    typeid(STLNotANumber)},
         FailureCase{"BlankLineAfterFacetHeader", "facet normal 1 2 3\n\nendfacet\nendsolid\n",
-                    typeid(std::invalid_argument)},
+                    typeid(STLNotANumber)},
         FailureCase{"WordNotANumber", "solid\nfacet normal 1 abc 2\nendfacet\nendsolid\n",
-                    typeid(std::invalid_argument)},
+                    typeid(STLNotANumber)},
         FailureCase{"SignAlone", "solid\nfacet normal 1 2 -\nendfacet\nendsolid\n",
-                    typeid(std::invalid_argument)},
+                    typeid(STLNotANumber)},
         FailureCase{"TooLarge", "solid\nfacet normal 1e999 0 0\nendfacet\nendsolid\n",
-                    typeid(std::out_of_range)},
+                    typeid(STLNumberOutOfRange)},
         FailureCase{"Subnormal", "solid\nfacet normal 0 1e-310 0\nendfacet\nendsolid\n",
-                    typeid(std::out_of_range)},
+                    typeid(STLNumberOutOfRange)},
         FailureCase{"EmptyFile", "", typeid(STLFileError)},
         FailureCase{"FacetWithoutWordsInPlaceOfOuter",
                     amongLayout("  facet normal -5 6 7\nendfacet\nfacet\n      vertex 0 0 0\n"
                                 "    endloop\n  endfacet\n"),
-                    typeid(std::invalid_argument)},
+                    typeid(STLNotANumber)},
         FailureCase{"HeaderOnly", "solid x\n", typeid(STLFileError)},
         FailureCase{"CutOffInsideLoop", "solid\nfacet normal 1 1 1\nouter loop\nvertex 1",
                     typeid(STLFileError)},
@@ -387,7 +390,8 @@ constexpr bool underEmulator = false;
 
 // A file of more than 4 GiB, most of it a hole inside a loop block, which reads as NUL
 // bytes in a memory file and takes no memory: its size, the offsets of its reads and the
-// second reading for the line count all pass 32 bits.
+// second reading for the line count all pass 32 bits. A file of NUL bytes that ends
+// early looks binary, so the failure counted is a bad number after the hole.
 TEST(ReaderMessages, CountTheLinesOfAFileLargerThanFourGiB)
 {
     if (underEmulator) {
@@ -398,8 +402,15 @@ TEST(ReaderMessages, CountTheLinesOfAFileLargerThanFourGiB)
     const std::string name = "/proc/self/fd/" + std::to_string(descriptor);
     std::ofstream(name, std::ios::binary) << "solid big\n facet normal 1 2 3\n  outer loop\n";
     std::filesystem::resize_file(name, std::uintmax_t{9} << 29); // 4.5 GiB
-    std::ofstream(name, std::ios::binary | std::ios::app) << "\n  endloop\n endfacet\n";
-    EXPECT_EQ(messageOf(name), name + ": the file ends at line 6 before its \"endsolid\" line");
+    std::ofstream(name, std::ios::binary | std::ios::app)
+        << "\n  endloop\n endfacet\n facet normal 1 x 3\n";
+    try {
+        static_cast<void>(ReadSTL(name));
+        ADD_FAILURE() << "no failure";
+    } catch (const STLNumberPlace& place) {
+        EXPECT_EQ(place.message(),
+                  name + ": line 7: a facet normal holds a word that is not a number: \"x\"");
+    }
     close(descriptor);
 }
 

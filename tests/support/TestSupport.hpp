@@ -138,8 +138,9 @@ private:
 class FileInBlocks {
 public:
     FileInBlocks(const std::string& path, std::size_t blockSize)
-        : input_(path)
-        , source_(input_, path, blockSize)
+        : messages_(path)
+        , input_(path, messages_)
+        , source_(input_, messages_, blockSize)
     {
     }
     FileInBlocks(const FileInBlocks&) = delete;
@@ -150,6 +151,7 @@ public:
     readstl::detail::BlockSource& source() { return source_; }
 
 private:
+    readstl::detail::FileMessages messages_;
     readstl::detail::InputFile input_;
     readstl::detail::BlockSource source_;
 };
