@@ -1469,7 +1469,8 @@ inline bool isExactPowerOfTen(int exponent)
 // mantissa * 10^exponent where both are exact doubles, as strtod gives it.
 [[gnu::always_inline]] inline double scaled(bool negative, std::uint64_t mantissa, int exponent)
 {
-    const Scale& scale = scales[static_cast<std::size_t>(exponent + largestExactPowerOfTen)];
+    const int power = exponent + largestExactPowerOfTen;
+    const Scale& scale = scales[static_cast<std::size_t>(power)];
     return static_cast<double>(mantissa) * scale.multipliers[negative ? 1 : 0] / scale.divisor;
 }
 
