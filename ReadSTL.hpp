@@ -996,8 +996,6 @@ private:
 // whole in it; only a longer one is read in parts, its words gathered across them.
 class LineWords {
 public:
-    static constexpr std::size_t wholeWord = std::string_view::npos;
-
     explicit LineWords(BlockSource& source)
         : source_(source)
     {
@@ -1046,26 +1044,39 @@ public:
         }
     }
 
-    // Whether the current line ends in the buffer: then its words stay where they
-    // are until the next line is read.
-    bool wordsStayUntilNextLine() const { return linesEndInBuffer_; }
-
-    // The next word of the line, or nothing when the line has no further word. Of a
-    // word that runs on into later blocks only the first `keep` bytes are kept.
-    [[gnu::always_inline]] std::optional<std::string_view> nextWord(std::size_t keep = wholeWord)
+    // The next word of the line, or nothing when the line has no further word. A word
+    // that runs on into later blocks is gathered in the word store, in its bounded
+    // form when it is longer than BoundedWord::bound.
+    [[gnu::always_inline]] std::optional<std::string_view> nextWord()
     {
         const char* const start = skipBlanks(pos_);
         // A word byte is followed by a word's end, a line feed by itself.
         const char* const stop = wordEnd(start);
         if (stop == end_) {
             pos_ = start;
-            return nextWordAcrossBlocks(keep);
+            return nextWordAcrossBlocks();
         }
         pos_ = stop;
         if (stop == start) {
             return std::nullopt;
         }
         return between(start, stop);
+    }
+
+    // The next word, for a number to be read from it: at most BoundedWord::bound
+    // long, and kept where it is until the next line is read, even when a later read
+    // of the line finds no word. A word of a line that runs on past the buffer, which
+    // such a read moves, and a longer word, are kept in the word store.
+    std::optional<std::string_view> nextWordKept()
+    {
+        const std::optional<std::string_view> word = nextWord();
+        if (word && word->data() != stored_.text().data() &&
+            (!linesEndInBuffer_ || word->size() > BoundedWord::bound)) {
+            stored_.clear();
+            stored_.append(*word);
+            return stored_.text();
+        }
+        return word;
     }
 
     // The buffer's whole lines from the cursor on, for a reader of several lines at
@@ -1096,7 +1107,7 @@ private:
         return true;
     }
 
-    std::optional<std::string_view> nextWordAcrossBlocks(std::size_t keep)
+    std::optional<std::string_view> nextWordAcrossBlocks()
     {
         while (true) {
             pos_ = skipBlanks(pos_);
@@ -1110,38 +1121,20 @@ private:
         if (*pos_ == '\n') {
             return std::nullopt;
         }
-        const char* const start = pos_;
+        const char* start = pos_;
         pos_ = wordEnd(pos_);
         if (pos_ != end_) {
             return between(start, pos_);
         }
-        return gatherAcrossBlocks(start, keep);
-    }
-
-    // A word that runs on into later blocks: its first `keep` bytes gathered in
-    // spill_, or, read whole, its bounded form in longWord_.
-    std::string_view gatherAcrossBlocks(const char* start, std::size_t keep)
-    {
-        const auto take = [&](const char* from) {
-            const std::string_view piece = between(from, pos_);
-            if (keep == wholeWord) {
-                longWord_.append(piece);
-            } else {
-                spill_.append(piece.substr(0, keep - spill_.size()));
-            }
-        };
-        spill_.clear();
-        longWord_.clear();
-        take(start);
-        while (refill()) {
+        // A word that runs on into later blocks, gathered piece by piece.
+        stored_.clear();
+        stored_.append(between(start, pos_));
+        while (pos_ == end_ && refill()) {
             start = pos_;
             pos_ = wordEnd(pos_);
-            take(start);
-            if (pos_ != end_) {
-                break;
-            }
+            stored_.append(between(start, pos_));
         }
-        return keep == wholeWord ? longWord_.text() : std::string_view(spill_);
+        return stored_.text();
     }
 
     BlockSource& source_;
@@ -1155,8 +1148,7 @@ private:
     const char* end_ = nullptr;
     const char* textEnd_ = nullptr;
     bool linesEndInBuffer_ = false; // the text holds a line feed, or the file has ended
-    std::string spill_;
-    BoundedWord longWord_;
+    BoundedWord stored_;            // the word store
     bool hasLine_ = false;
 };
 
@@ -1219,22 +1211,14 @@ static_assert([] {
 }());
 
 // The current word. A word read for its keyword alone is kept as its kind, with an
-// empty text. A word read whole, because it may have to be converted, keeps its text:
-// as a view while it stays where it is until the next line is read (which is the
-// longest it is needed), else as a copy, in a small inline buffer when it fits there.
-// A word longer than BoundedWord's bound, even one that stays, is kept in its bounded
-// form. The text is followed by a byte that cannot continue a number: the blank or
-// line feed after the word, or a NUL after a copy. A text shorter than the inline
-// buffer is followed by shortSlack readable bytes more, which the number reader may
-// load: the buffer's padding, or the inline buffer's own room.
+// empty text. A word read whole, because it may have to be converted, keeps its text
+// as LineWords::nextWordKept hands it out: where it stays until the next line is read,
+// which is the longest it is needed. The text is followed by a byte that cannot
+// continue a number, the blank or line feed after the word or a NUL, and by shortSlack
+// readable bytes more: the buffer's padding, or the word store's.
 class Token {
 public:
-    static constexpr std::size_t shortSlack = 8;
-
-    Token() = default;
-    Token(const Token&) = delete;
-    Token& operator=(const Token&) = delete;
-    ~Token() = default;
+    static constexpr std::size_t shortSlack = BoundedWord::slack;
 
     bool is(Keyword candidate) const { return keyword_ == candidate; }
     std::string_view text() const { return text_; }
@@ -1247,38 +1231,15 @@ public:
 
     [[gnu::always_inline]] void setKeyword(std::string_view word) { set(keywordOf(word)); }
 
-    [[gnu::always_inline]] void setWhole(std::string_view word, bool staysUntilNextLine)
+    [[gnu::always_inline]] void setWhole(std::string_view word)
     {
-        keyword_ = word.size() <= longestKeyword ? keywordOf(word) : Keyword::other;
-        if (staysUntilNextLine && word.size() <= BoundedWord::bound) {
-            text_ = word;
-        } else if (word.size() < shortCapacity) {
-            keepShort(word);
-        } else {
-            longWord_.clear();
-            longWord_.append(word);
-            text_ = longWord_.text();
-            // A long word's bounded form may be short.
-            if (text_.size() < shortCapacity) {
-                keepShort(text_);
-            }
-        }
+        keyword_ = keywordOf(word);
+        text_ = word;
     }
 
 private:
-    static constexpr std::size_t shortCapacity = 32;
-
-    void keepShort(std::string_view word)
-    {
-        std::memcpy(shortWord_.data(), word.data(), word.size());
-        shortWord_[word.size()] = '\0';
-        text_ = std::string_view(shortWord_.data(), word.size());
-    }
-
     Keyword keyword_ = Keyword::other;
     std::string_view text_ = std::string_view("");
-    std::array<char, shortCapacity + shortSlack> shortWord_{};
-    BoundedWord longWord_;
 };
 
 // ---- 7. The usual facet -------------------------------------------------------------
@@ -1946,13 +1907,13 @@ private:
 
         // A line without a further word leaves the token as it was.
         const auto readKeyword = [&] {
-            if (const auto word = lineStream.nextWord(longestKeyword + 1)) {
+            if (const auto word = lineStream.nextWord()) {
                 token.setKeyword(*word);
             }
         };
         const auto readWhole = [&] {
-            if (const auto word = lineStream.nextWord()) {
-                token.setWhole(*word, lineStream.wordsStayUntilNextLine());
+            if (const auto word = lineStream.nextWordKept()) {
+                token.setWhole(*word);
             }
         };
         const auto readComponent = [&] {
