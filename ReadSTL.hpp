@@ -397,11 +397,7 @@ inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_
     return ::pread64(descriptor, into, size, static_cast<off64_t>(offset));
 }
 #if defined(POSIX_FADV_SEQUENTIAL)
-inline void adviseOn(int descriptor, std::uint64_t offset, std::uint64_t length, int advice)
-{
-    ::posix_fadvise64(descriptor, static_cast<off64_t>(offset), static_cast<off64_t>(length),
-                      advice);
-}
+inline constexpr auto fileAdvice = &::posix_fadvise64;
 #endif
 #else
 using FileStatus = struct stat;
@@ -412,24 +408,20 @@ inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_
     return ::pread(descriptor, into, size, static_cast<off_t>(offset));
 }
 #if defined(POSIX_FADV_SEQUENTIAL)
-inline void adviseOn(int descriptor, std::uint64_t offset, std::uint64_t length, int advice)
-{
-    ::posix_fadvise(descriptor, static_cast<off_t>(offset), static_cast<off_t>(length), advice);
-}
+inline constexpr auto fileAdvice = &::posix_fadvise;
 #endif
 #endif
 
-// Tells the system how a regular file will be read, where it takes such advice; the
-// advice changes no result, so a refusal is ignored.
-enum class Advice { sequential, needSoon };
-
-inline void advise([[maybe_unused]] int descriptor, [[maybe_unused]] Advice advice,
-                   [[maybe_unused]] std::uint64_t offset = 0,
+// Tells the system how a regular file will be read, where it takes such advice: with
+// no length, that the whole file is read in order; with one, that the `length` bytes
+// from `offset` are needed soon. The advice changes no result, so a refusal is ignored.
+inline void advise([[maybe_unused]] int descriptor, [[maybe_unused]] std::uint64_t offset = 0,
                    [[maybe_unused]] std::uint64_t length = 0)
 {
 #if defined(POSIX_FADV_SEQUENTIAL)
-    adviseOn(descriptor, offset, length,
-             advice == Advice::sequential ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_WILLNEED);
+    using Offset = decltype(FileStatus::st_size);
+    fileAdvice(descriptor, static_cast<Offset>(offset), static_cast<Offset>(length),
+               length == 0 ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_WILLNEED);
 #endif
 }
 
@@ -449,7 +441,7 @@ public:
         regular_ = statusOf(descriptor_, status) == 0 && S_ISREG(status.st_mode);
         size_ = regular_ ? static_cast<std::uint64_t>(status.st_size) : 0;
         if (regular_) {
-            advise(descriptor_, Advice::sequential);
+            advise(descriptor_);
         }
         errno = callersErrno;
     }
@@ -525,31 +517,12 @@ public:
     // then what the read added. Empty when nothing was kept and nothing is left.
     std::string_view next(std::string_view kept)
     {
-        if (atEnd_ && kept.empty()) {
-            return {};
-        }
         char* const block = buffer_.get() + padding + blockSize_;
         char* const front = block - kept.size();
         if (!kept.empty()) {
             std::memmove(front, kept.data(), kept.size());
         }
-        std::size_t count = 0;
-        if (file_.isRegular() && !atEnd_) {
-            count = readCached(block, blockSize_);
-            // A block cut short by the file's end is no miss.
-            if (count < blockSize_ && size_ + count < file_.size()) {
-                cacheMissed_ = true;
-            }
-            if (cacheMissed_) {
-                askAhead();
-            }
-        }
-        while (!atEnd_ && count < blockSize_) {
-            count += readSome(block + count, blockSize_ - count);
-            if (!file_.isRegular()) {
-                break;
-            }
-        }
+        const std::size_t count = readBlock(block);
         if (kept.empty() && count == 0) {
             // The end: the text handed out last stays as it was, as the reader's cursor
             // still lies in it.
@@ -602,6 +575,29 @@ private:
         return {front, count};
     }
 
+    // The bytes of the next block: nothing at the end; from anything but a regular file,
+    // what one read gives; from a regular file, the block read full, first from the
+    // system's cache, and once the cache has lacked a block, with the bytes ahead asked
+    // for. A block cut short by the file's end is no miss.
+    std::size_t readBlock(char* block)
+    {
+        if (atEnd_) {
+            return 0;
+        }
+        if (!file_.isRegular()) {
+            return readSome(block, blockSize_);
+        }
+        std::size_t count = readCached(block, blockSize_);
+        cacheMissed_ = cacheMissed_ || (count < blockSize_ && size_ + count < file_.size());
+        if (cacheMissed_) {
+            askAhead();
+        }
+        while (!atEnd_ && count < blockSize_) {
+            count += readSome(block + count, blockSize_ - count);
+        }
+        return count;
+    }
+
     // What the system's cache holds of the next `wanted` bytes, read without waiting
     // for a disk; 0 where the system reads nothing that way.
     std::size_t readCached([[maybe_unused]] char* into, [[maybe_unused]] std::size_t wanted)
@@ -627,7 +623,7 @@ private:
             const std::uint64_t from = std::max(askedUpTo_, size_);
             askedUpTo_ = askedUpTo_ == 0 ? size_ + askedAheadBytes
                                          : from + std::max<std::uint64_t>(askStep, blockSize_);
-            advise(file_.descriptor(), Advice::needSoon, from, askedUpTo_ - from);
+            advise(file_.descriptor(), from, askedUpTo_ - from);
         }
     }
 
