@@ -729,20 +729,10 @@ private:
 // - nothing, when strtod cannot begin a number there, so that std::stod fails.
 // The rest of the word, which strtod leaves unread, is dropped. White space before the
 // word, which strtod skips, is dropped too, so that the kept bytes begin with the head.
-//
-// After the head, how far strtod has read (Part), and what each next byte does:
-//   integer       the digits before the point; a point, a digit or the exponent's mark
-//   fraction      the digits after it; a digit or the exponent's mark
-//   exponentMark  "e", or "p" after a hexadecimal number; a sign or a digit
-//   exponentSign  the exponent's sign; a digit must follow
-//   exponent      its digits
-//   sequence      within "nan(...)": letters, digits and "_" up to ")"
-//   done          strtod reads no further
 class BoundedWord {
 public:
     static constexpr std::size_t bound = 4096;
-    // Readable bytes after the NUL that ends the text, for a reader that loads eight
-    // bytes at a time.
+    // Readable bytes after the NUL that ends the text, for a reader of eight at a time.
     static constexpr std::size_t slack = 8;
 
     void clear() { *this = BoundedWord(); }
@@ -773,14 +763,15 @@ public:
     std::string_view text() const { return {text_.data(), text_.size() - padding}; }
 
 private:
+    // After the head, how far strtod has read, and what each next byte does.
     enum class Part : unsigned char {
-        integer,
-        fraction,
-        exponentMark,
-        exponentSign,
-        exponent,
-        sequence,
-        done,
+        integer,      // the digits before the point; a point, a digit or the exponent's mark
+        fraction,     // the digits after it; a digit or the exponent's mark
+        exponentMark, // "e", or "p" after a hexadecimal number; a sign or a digit
+        exponentSign, // the exponent's sign; a digit must follow
+        exponent,     // its digits
+        sequence,     // within "nan(...)": letters, digits and "_" up to ")"
+        done,         // strtod reads no further
     };
 
     static constexpr std::size_t padding = 1 + slack; // kept after the text, in text_
@@ -830,29 +821,25 @@ private:
         std::string_view rest = kept;
         negative_ = rest[0] == '-';
         rest.remove_prefix(rest[0] == '-' || rest[0] == '+' ? 1 : 0);
+        text_.assign(sign());
         if (startsWithName(rest, "inf")) {
-            text_.assign(sign()).append("inf");
+            text_.append("inf");
         } else if (startsWithName(rest, "nan(")) {
-            text_.assign(sign()).append("nan(");
             rest.remove_prefix(4);
             payloadRadix_ = rest[0] != '0' ? 10 : lowerCase(rest[1]) == 'x' ? 16 : 8;
-            if (payloadRadix_ == 16) {
-                text_.append("0x");
-                rest.remove_prefix(2);
-            }
+            text_.append(payloadRadix_ == 16 ? "nan(0x" : "nan(");
+            rest.remove_prefix(payloadRadix_ == 16 ? 2 : 0);
             part_ = Part::sequence;
         } else if (startsWithName(rest, "nan")) {
-            text_.assign(sign()).append("nan");
+            text_.append("nan");
         } else {
             // "0x" without a digit after it is the number 0, its "x" unread.
             if (rest[0] == '0' && lowerCase(rest[1]) == 'x' && digitsBegin(rest.substr(2), 16)) {
                 radix_ = 16;
                 rest.remove_prefix(2);
             }
-            if (digitsBegin(rest, radix_)) {
-                text_.assign(sign()).append("0");
-                part_ = Part::integer;
-            }
+            part_ = digitsBegin(rest, radix_) ? Part::integer : Part::done;
+            text_.append(part_ == Part::integer ? "0" : "");
         }
         body_ = text_.size();
         read(rest);
@@ -887,7 +874,7 @@ private:
             if (const std::size_t digits = mantissaDigits(rest); digits > 0) {
                 return digits;
             }
-            part_ = c == '.' && part_ == Part::integer             ? Part::fraction
+            part_ = c == '.' && part_ == Part::integer           ? Part::fraction
                     : lowerCase(c) == (radix_ == 16 ? 'p' : 'e') ? Part::exponentMark
                                                                  : Part::done;
             return 1;
@@ -951,18 +938,16 @@ private:
     void sequenceChar(char c)
     {
         if (!isNanChar(c)) {
-            text_.append(c == ')' ? ")" : "");
+            text_.append(c == ')' ? 1 : 0, ')');
             part_ = Part::done;
         } else if (valueOf(c) >= payloadRadix_) {
-            text_.append(payloadRadix_ != 0 ? "_" : "");
+            text_.append(payloadRadix_ != 0 ? 1 : 0, '_');
             payloadRadix_ = 0;
         } else if (c != '0' || payloadDigits_ > 0) {
-            if (payloadDigits_ < keptPayloadDigits) {
-                text_ += c;
-                ++payloadDigits_;
-            }
-        } else if (text_.back() != '0') {
-            text_ += '0';
+            text_.append(payloadDigits_ < keptPayloadDigits ? 1 : 0, c);
+            ++payloadDigits_;
+        } else {
+            text_.append(text_.back() != '0' ? 1 : 0, '0');
         }
     }
 
