@@ -723,9 +723,11 @@ private:
 // - "inf", or "nan", or "nan(...)" with a shorter sequence that strtod reads alike: it
 //   reads the sequence as strtoull does with base 0, for the NaN's payload, and reports
 //   a range error when that integer overflows, even if letters follow it. Kept are its
-//   prefix ("0x", or the "0" of octal), one zero for the zeros before its first other
-//   digit, its first 25 significant digits, more than any 64-bit integer has in any of
-//   the bases, and one "_" for the first character after them that is no digit;
+//   prefix "0x", one zero for the zeros before its first other digit, its first 25
+//   significant digits, more than any 64-bit integer has in any of the bases, and one
+//   "_" for the first character after them that is no digit. An octal sequence keeps
+//   its "0" as that zero, and an 8 or 9 in it stops strtoull where it stands: among the
+//   kept digits, or past an overflow;
 // - nothing, when strtod cannot begin a number there, so that std::stod fails.
 // The rest of the word, which strtod leaves unread, is dropped. White space before the
 // word, which strtod skips, is dropped too, so that the kept bytes begin with the head.
@@ -826,7 +828,7 @@ private:
             text_.append("inf");
         } else if (startsWithName(rest, "nan(")) {
             rest.remove_prefix(4);
-            payloadRadix_ = rest[0] != '0' ? 10 : lowerCase(rest[1]) == 'x' ? 16 : 8;
+            payloadRadix_ = rest[0] == '0' && lowerCase(rest[1]) == 'x' ? 16 : 10;
             text_.append(payloadRadix_ == 16 ? "nan(0x" : "nan(");
             rest.remove_prefix(payloadRadix_ == 16 ? 2 : 0);
             part_ = Part::sequence;
@@ -1048,14 +1050,12 @@ public:
     // long, and kept where it is until the next line is read, even when a later read
     // of the line finds no word. A word of a line that runs on past the buffer, which
     // such a read moves, and a longer word, are kept in the word store.
-    std::optional<std::string_view> nextWordKept()
+    [[gnu::always_inline]] std::optional<std::string_view> nextWordKept()
     {
         const std::optional<std::string_view> word = nextWord();
-        if (word && word->data() != stored_.text().data() &&
-            (!linesEndInBuffer_ || word->size() > BoundedWord::bound)) {
-            stored_.clear();
-            stored_.append(*word);
-            return stored_.text();
+        if (word && (!linesEndInBuffer_ || word->size() > BoundedWord::bound) &&
+            word->data() != stored_.text().data()) {
+            return store(*word, false);
         }
         return word;
     }
@@ -1102,16 +1102,22 @@ private:
         if (*pos_ == '\n') {
             return std::nullopt;
         }
-        const char* start = pos_;
+        const char* const start = pos_;
         pos_ = wordEnd(pos_);
         if (pos_ != end_) {
             return between(start, pos_);
         }
-        // A word that runs on into later blocks, gathered piece by piece.
+        return store(between(start, pos_), true);
+    }
+
+    // Keeps `word` in the word store, and the rest of one that runs on into later
+    // blocks, gathered piece by piece.
+    [[gnu::noinline]] std::string_view store(std::string_view word, bool runsOn)
+    {
         stored_.clear();
-        stored_.append(between(start, pos_));
-        while (pos_ == end_ && refill()) {
-            start = pos_;
+        stored_.append(word);
+        while (runsOn && pos_ == end_ && refill()) {
+            const char* const start = pos_;
             pos_ = wordEnd(pos_);
             stored_.append(between(start, pos_));
         }
