@@ -575,25 +575,28 @@ private:
         return {front, count};
     }
 
-    // The bytes of the next block: nothing at the end; from anything but a regular file,
-    // what one read gives; from a regular file, the block read full, first from the
-    // system's cache, and once the cache has lacked a block, with the bytes ahead asked
-    // for. A block cut short by the file's end is no miss.
+    // The bytes of the next block, one policy for every file: first what the system's
+    // cache holds of a regular file's block, and once the cache has lacked a block, the
+    // bytes ahead asked for; then the next block read full, or from anything else what
+    // one read gives; nothing at the end.
     std::size_t readBlock(char* block)
     {
-        if (atEnd_) {
-            return 0;
-        }
-        if (!file_.isRegular()) {
-            return readSome(block, blockSize_);
-        }
-        std::size_t count = readCached(block, blockSize_);
-        cacheMissed_ = cacheMissed_ || (count < blockSize_ && size_ + count < file_.size());
-        if (cacheMissed_) {
-            askAhead();
+        std::size_t count = 0;
+        if (file_.isRegular() && !atEnd_) {
+            count = readCached(block, blockSize_);
+            // A block cut short by the file's end is no miss.
+            if (count < blockSize_ && size_ + count < file_.size()) {
+                cacheMissed_ = true;
+            }
+            if (cacheMissed_) {
+                askAhead();
+            }
         }
         while (!atEnd_ && count < blockSize_) {
             count += readSome(block + count, blockSize_ - count);
+            if (!file_.isRegular()) {
+                break;
+            }
         }
         return count;
     }
