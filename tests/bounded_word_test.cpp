@@ -356,9 +356,17 @@ struct HeadForm {
     std::string tail;
 };
 
+// The word is made in the test itself: every case is made in every test's process.
 struct HeadCase {
     std::string name;
-    std::string word;
+    HeadForm form;
+    std::size_t length;
+
+    std::string word() const
+    {
+        return form.head + run(length - form.head.size() - form.tail.size(), form.filler) +
+               form.tail;
+    }
 };
 
 void PrintTo(const HeadCase& c, std::ostream* os) { *os << c.name; }
@@ -423,10 +431,8 @@ std::vector<HeadCase> headCases()
     for (const std::size_t length :
          {bound - 1, bound + 1, std::size_t{100'000}, std::size_t{4'000'000}}) {
         for (const HeadForm& form : forms) {
-            const std::size_t fixed = form.head.size() + form.tail.size();
-            if (fixed < length) {
-                cases.push_back({form.name + ("Of" + number(length)),
-                                 form.head + run(length - fixed, form.filler) + form.tail});
+            if (form.head.size() + form.tail.size() < length) {
+                cases.push_back({form.name + ("Of" + number(length)), form, length});
             }
         }
     }
@@ -438,7 +444,7 @@ class HeadOfALongWord : public testing::TestWithParam<HeadCase> {};
 // Fed whole, in pieces of every size about the bound, and at random cuts.
 TEST_P(HeadOfALongWord, GivesTheOutcomeOfTheWholeWord)
 {
-    const std::string& word = GetParam().word;
+    const std::string word = GetParam().word();
     const Converted whole = stodOf(word);
     std::vector<std::vector<std::size_t>> patterns = cutsOf(word.size());
     // One byte at a time only while that stays quick.
