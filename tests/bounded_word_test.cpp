@@ -409,6 +409,7 @@ std::vector<HeadCase> headCases()
         {"NanDecimalPayloadFillsTheWord", "nan(1", '0', ")"},
         {"NanPayloadLettersFillTheWord", "nan(1", 'a', ")"},
         {"NanPayloadHexPrefixThenLetters", "nan(0x", 'g', ")"},
+        {"NanPayloadXAfterADigit", "nan(1x", 'f', ")"},
         {"NanPayloadBinaryPrefix", "nan(0b101)", '0', ""},
         {"NanPayloadEndsAtABlank", "nan(1", '2', " )"},
         {"Hex", "0x1", '0', "p-9999999"},
