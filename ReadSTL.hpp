@@ -505,11 +505,7 @@ inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_
     return ::pread64(descriptor, into, size, static_cast<off64_t>(offset));
 }
 #if defined(POSIX_FADV_SEQUENTIAL)
-inline void adviseOn(int descriptor, std::uint64_t offset, std::uint64_t length, int advice)
-{
-    ::posix_fadvise64(descriptor, static_cast<off64_t>(offset), static_cast<off64_t>(length),
-                      advice);
-}
+inline constexpr auto fileAdvice = &::posix_fadvise64;
 #endif
 #else
 using FileStatus = struct stat;
@@ -520,24 +516,20 @@ inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_
     return ::pread(descriptor, into, size, static_cast<off_t>(offset));
 }
 #if defined(POSIX_FADV_SEQUENTIAL)
-inline void adviseOn(int descriptor, std::uint64_t offset, std::uint64_t length, int advice)
-{
-    ::posix_fadvise(descriptor, static_cast<off_t>(offset), static_cast<off_t>(length), advice);
-}
+inline constexpr auto fileAdvice = &::posix_fadvise;
 #endif
 #endif
 
-// Tells the system how a regular file will be read, where it takes such advice; the
-// advice changes no result, so a refusal is ignored.
-enum class Advice { sequential, needSoon };
-
-inline void advise([[maybe_unused]] int descriptor, [[maybe_unused]] Advice advice,
-                   [[maybe_unused]] std::uint64_t offset = 0,
+// Tells the system how a regular file will be read, where it takes such advice: with
+// no length, that the whole file is read in order; with one, that the `length` bytes
+// from `offset` are needed soon. The advice changes no result, so a refusal is ignored.
+inline void advise([[maybe_unused]] int descriptor, [[maybe_unused]] std::uint64_t offset = 0,
                    [[maybe_unused]] std::uint64_t length = 0)
 {
 #if defined(POSIX_FADV_SEQUENTIAL)
-    adviseOn(descriptor, offset, length,
-             advice == Advice::sequential ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_WILLNEED);
+    using Offset = decltype(FileStatus::st_size);
+    fileAdvice(descriptor, static_cast<Offset>(offset), static_cast<Offset>(length),
+               length == 0 ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_WILLNEED);
 #endif
 }
 
@@ -556,7 +548,7 @@ public:
         regular_ = statusOf(descriptor_, status) == 0 && S_ISREG(status.st_mode);
         size_ = regular_ ? static_cast<std::uint64_t>(status.st_size) : 0;
         if (regular_) {
-            advise(descriptor_, Advice::sequential);
+            advise(descriptor_);
         }
         errno = callersErrno;
     }
@@ -624,31 +616,12 @@ public:
     // then what the read added. Empty when nothing was kept and nothing is left.
     std::string_view next(std::string_view kept)
     {
-        if (atEnd_ && kept.empty()) {
-            return {};
-        }
         char* const block = buffer_.get() + padding + blockSize_;
         char* const front = block - kept.size();
         if (!kept.empty()) {
             std::memmove(front, kept.data(), kept.size());
         }
-        std::size_t count = 0;
-        if (file_.isRegular() && !atEnd_) {
-            count = readCached(block, blockSize_);
-            // A block cut short by the file's end is no miss.
-            if (count < blockSize_ && size_ + count < file_.size()) {
-                cacheMissed_ = true;
-            }
-            if (cacheMissed_) {
-                askAhead();
-            }
-        }
-        while (!atEnd_ && count < blockSize_) {
-            count += readSome(block + count, blockSize_ - count);
-            if (!file_.isRegular()) {
-                break;
-            }
-        }
+        const std::size_t count = readBlock(block);
         if (kept.empty() && count == 0) {
             // The end: the text handed out last stays as it was, as the reader's cursor
             // still lies in it.
@@ -698,6 +671,32 @@ private:
         return lastText_;
     }
 
+    // The bytes of the next block, one policy for every file: first what the system's
+    // cache holds of a regular file's block, and once the cache has lacked a block, the
+    // bytes ahead asked for; then the next block read full, or from anything else what
+    // one read gives; nothing at the end.
+    std::size_t readBlock(char* block)
+    {
+        std::size_t count = 0;
+        if (file_.isRegular() && !atEnd_) {
+            count = readCached(block, blockSize_);
+            // A block cut short by the file's end is no miss.
+            if (count < blockSize_ && size_ + count < file_.size()) {
+                cacheMissed_ = true;
+            }
+            if (cacheMissed_) {
+                askAhead();
+            }
+        }
+        while (!atEnd_ && count < blockSize_) {
+            count += readSome(block + count, blockSize_ - count);
+            if (!file_.isRegular()) {
+                break;
+            }
+        }
+        return count;
+    }
+
     // What the system's cache holds of the next `wanted` bytes, read without waiting
     // for a disk; 0 where the system reads nothing that way.
     std::size_t readCached([[maybe_unused]] char* into, [[maybe_unused]] std::size_t wanted)
@@ -723,7 +722,7 @@ private:
             const std::uint64_t from = std::max(askedUpTo_, size_);
             askedUpTo_ = askedUpTo_ == 0 ? size_ + askedAheadBytes
                                          : from + std::max<std::uint64_t>(askStep, blockSize_);
-            advise(file_.descriptor(), Advice::needSoon, from, askedUpTo_ - from);
+            advise(file_.descriptor(), from, askedUpTo_ - from);
         }
     }
 
@@ -763,9 +762,12 @@ private:
 // has on the whole word.
 
 // A word taken in consecutive pieces, kept as it is up to `bound` bytes. A longer word
-// is rewritten as it arrives into a short text on which std::stod has the outcome it
-// has on the whole word: the same value to the last bit, the same failure, the same
-// errno. Of a longer word the text keeps what strtod would read, in this form:
+// is rewritten into a short text on which std::stod has the outcome it has on the whole
+// word: the same value to the last bit, the same failure, the same errno. Its first
+// `bound` bytes are kept whole before the rewriting begins, so the head of the number
+// (sign, name, point, hexadecimal prefix) is read from them at once, and only what may
+// run on, digits and a NaN's sequence, is read across the later pieces. The text keeps
+// what strtod would read, in this form:
 // - a decimal or hexadecimal number: "0." or "0x0.", its first 800 significant
 //   digits, a final 1 when a later digit is not zero, and the exponent that puts them
 //   in place, held at 99999 either way beyond that (far out of range). A double, and
@@ -773,81 +775,65 @@ private:
 //   has at most 769 significant decimal digits, so the digits past the 800th can
 //   change neither the rounding nor the range report. Without a significant digit
 //   the number is a signed zero, whatever its exponent;
-// - "inf", or "nan" with the sequence of "nan(...)" reduced to what the C library
-//   makes of it: it reads the sequence as an integer, with strtoull's prefixes, for
-//   the NaN's payload, and reports a range error when that integer overflows, even
-//   if letters follow it;
+// - "inf", or "nan", or "nan(...)" with a shorter sequence that strtod reads alike: it
+//   reads the sequence as strtoull does with base 0, for the NaN's payload, and reports
+//   a range error when that integer overflows, even if letters follow it. Kept are its
+//   prefix "0x", one zero for the zeros before its first other digit, its first 25
+//   significant digits, more than any 64-bit integer has in any of the bases, and one
+//   "_" for the first character after them that is no digit. An octal sequence keeps
+//   its "0" as that zero, and an 8 or 9 in it stops strtoull where it stands: among the
+//   kept digits, or past an overflow;
 // - nothing, when strtod cannot begin a number there, so that std::stod fails.
-// The rest of the word, which strtod leaves unread, is dropped.
-//
-// How far strtod has read (Part), and what each next byte does:
-//   blanks        white space before the number; a sign, or the number begins
-//   sign          after "+" or "-"; the number begins
-//   name          within "inf" or "nan", letter by letter in any case
-//   afterNan      after "nan"; "(" begins its sequence
-//   sequence      within "nan(...)", up to ")"
-//   point         a point with no digit before it; a digit must follow
-//   zero          a first digit 0; "x" makes the number hexadecimal
-//   hexPrefix     "0x"; a hexadecimal digit or a point must follow
-//   hexPoint      "0x."; a hexadecimal digit must follow
-//   integer       the digits before the point; a point, a digit or the exponent's mark
-//   fraction      the digits after it; a digit or the exponent's mark
-//   exponentMark  "e", or "p" after a hexadecimal number; a sign or a digit
-//   exponentSign  the exponent's sign; a digit must follow
-//   exponent      its digits
-//   done          strtod reads no further
+// The rest of the word, which strtod leaves unread, is dropped. White space before the
+// word, which strtod skips, is dropped too, so that the kept bytes begin with the head.
 class BoundedWord {
 public:
     static constexpr std::size_t bound = 4096;
+    // Readable bytes after the NUL that ends the text, for a reader of eight at a time.
+    static constexpr std::size_t slack = 8;
 
-    void clear()
-    {
-        text_.clear();
-        summarised_ = false;
-    }
+    void clear() { *this = BoundedWord(); }
 
     void append(std::string_view piece)
     {
-        if (!summarised_) {
-            if (piece.size() <= bound - text_.size()) {
-                text_.append(piece);
-                return;
+        text_.resize(text_.size() - padding);
+        while (!summarised_ && piece.size() > bound - text_.size()) {
+            const std::size_t room = bound - text_.size();
+            text_.append(piece.substr(0, room));
+            piece.remove_prefix(room);
+            const auto blanks = static_cast<std::size_t>(
+                std::find_if_not(text_.begin(), text_.end(), separatesWords) - text_.begin());
+            if (blanks == 0) {
+                summarise();
             }
-            std::string start;
-            start.swap(text_);
-            *this = BoundedWord();
-            summarised_ = true;
-            read(start);
+            text_.erase(0, blanks);
         }
-        read(piece);
+        if (summarised_) {
+            read(piece);
+        } else {
+            text_.append(piece);
+        }
+        text_.append(padding, '\0');
     }
 
-    // The word, or its stand-in; followed by a NUL byte, like any std::string.
-    std::string_view text() const { return text_; }
+    // The word, or its stand-in; followed by a NUL byte and `slack` readable bytes more.
+    std::string_view text() const { return {text_.data(), text_.size() - padding}; }
 
 private:
+    // After the head, how far strtod has read, and what each next byte does.
     enum class Part : unsigned char {
-        blanks,
-        sign,
-        name,
-        afterNan,
-        sequence,
-        point,
-        zero,
-        hexPrefix,
-        hexPoint,
-        integer,
-        fraction,
-        exponentMark,
-        exponentSign,
-        exponent,
-        done,
+        integer,      // the digits before the point; a point, a digit or the exponent's mark
+        fraction,     // the digits after it; a digit or the exponent's mark
+        exponentMark, // "e", or "p" after a hexadecimal number; a sign or a digit
+        exponentSign, // the exponent's sign; a digit must follow
+        exponent,     // its digits
+        sequence,     // within "nan(...)": letters, digits and "_" up to ")"
+        done,         // strtod reads no further
     };
 
-    // How far strtoull has read the sequence of "nan(...)".
-    enum class Sequence : unsigned char { empty, zero, hexPrefix, digits, rest };
-
+    static constexpr std::size_t padding = 1 + slack; // kept after the text, in text_
     static constexpr std::size_t keptDigits = 800;
+    static constexpr std::size_t keptPayloadDigits = 25;
     static constexpr std::int64_t farExponent = 99999;
     static constexpr std::int64_t exponentCap = std::int64_t{1} << 50;
     static constexpr unsigned notADigit = 16;
@@ -868,6 +854,54 @@ private:
         return valueOf(c) < 10 || (lowerCase(c) >= 'a' && lowerCase(c) <= 'z') || c == '_';
     }
 
+    static bool startsWithName(std::string_view text, std::string_view name)
+    {
+        return std::equal(name.begin(), name.end(), text.begin(),
+                          [](char n, char c) { return n == lowerCase(c); });
+    }
+
+    // Whether a run of digits of `radix` begins at `text`, after a point or not.
+    static bool digitsBegin(std::string_view text, unsigned radix)
+    {
+        return valueOf(text[0]) < radix || (text[0] == '.' && valueOf(text[1]) < radix);
+    }
+
+    std::string_view sign() const { return negative_ ? "-" : ""; }
+
+    // The head, read from the kept bytes, which begin with it and hold far more than it:
+    // the sign, then a name, or the prefix of a number.
+    void summarise()
+    {
+        std::string kept;
+        kept.swap(text_);
+        summarised_ = true;
+        std::string_view rest = kept;
+        negative_ = rest[0] == '-';
+        rest.remove_prefix(rest[0] == '-' || rest[0] == '+' ? 1 : 0);
+        text_.assign(sign());
+        if (startsWithName(rest, "inf")) {
+            text_.append("inf");
+        } else if (startsWithName(rest, "nan(")) {
+            rest.remove_prefix(4);
+            payloadRadix_ = rest[0] == '0' && lowerCase(rest[1]) == 'x' ? 16 : 10;
+            text_.append(payloadRadix_ == 16 ? "nan(0x" : "nan(");
+            rest.remove_prefix(payloadRadix_ == 16 ? 2 : 0);
+            part_ = Part::sequence;
+        } else if (startsWithName(rest, "nan")) {
+            text_.append("nan");
+        } else {
+            // "0x" without a digit after it is the number 0, its "x" unread.
+            if (rest[0] == '0' && lowerCase(rest[1]) == 'x' && digitsBegin(rest.substr(2), 16)) {
+                radix_ = 16;
+                rest.remove_prefix(2);
+            }
+            part_ = digitsBegin(rest, radix_) ? Part::integer : Part::done;
+            text_.append(part_ == Part::integer ? "0" : "");
+        }
+        body_ = text_.size();
+        read(rest);
+    }
+
     // The text up to body_ stays; the exponent after it is written anew after each piece.
     void read(std::string_view piece)
     {
@@ -875,15 +909,8 @@ private:
             return;
         }
         text_.resize(body_);
-        for (std::size_t at = 0; at < piece.size() && part_ != Part::done;) {
-            if ((significant_ == 0 || significant_ == keptDigits) &&
-                (part_ == Part::integer || part_ == Part::fraction)) {
-                at = skipDigits(piece, at);
-                if (at == piece.size()) {
-                    break;
-                }
-            }
-            step(piece[at++]);
+        while (!piece.empty() && part_ != Part::done) {
+            piece.remove_prefix(step(piece));
         }
         body_ = text_.size();
         if (significant_ > 0) {
@@ -894,200 +921,68 @@ private:
         }
     }
 
-    std::string_view sign() const { return negative_ ? "-" : ""; }
-
-    void step(char c)
+    // Reads on from the start of `rest`, which is not empty: the bytes taken.
+    std::size_t step(std::string_view rest)
     {
+        const char c = rest[0];
         switch (part_) {
-        case Part::blanks:
-            if (c == '+' || c == '-') {
-                negative_ = c == '-';
-                part_ = Part::sign;
-            } else if (!separatesWords(c)) {
-                begin(c);
-            }
-            return;
-        case Part::sign:
-            begin(c);
-            return;
-        case Part::name:
-            nameLetter(c);
-            return;
-        case Part::afterNan:
-            part_ = c == '(' ? Part::sequence : Part::done;
-            return;
-        case Part::sequence:
-            sequenceChar(c);
-            return;
-        case Part::point:
-            if (valueOf(c) < 10) {
-                text_.assign(sign()).append("0");
-                part_ = Part::fraction;
-                digit(c, true);
-            } else {
-                part_ = Part::done;
-            }
-            return;
-        case Part::zero:
-            if (lowerCase(c) == 'x') {
-                part_ = Part::hexPrefix;
-                return;
-            }
-            part_ = Part::integer;
-            mantissa(c);
-            return;
-        case Part::hexPrefix:
-        case Part::hexPoint:
-            if (valueOf(c) < 16) {
-                radix_ = 16;
-                part_ = part_ == Part::hexPrefix ? Part::integer : Part::fraction;
-                digit(c, part_ == Part::fraction);
-            } else {
-                part_ = c == '.' && part_ == Part::hexPrefix ? Part::hexPoint : Part::done;
-            }
-            return;
         case Part::integer:
         case Part::fraction:
-            mantissa(c);
-            return;
+            if (const std::size_t digits = mantissaDigits(rest); digits > 0) {
+                return digits;
+            }
+            part_ = c == '.' && part_ == Part::integer           ? Part::fraction
+                    : lowerCase(c) == (radix_ == 16 ? 'p' : 'e') ? Part::exponentMark
+                                                                 : Part::done;
+            return 1;
         case Part::exponentMark:
             if (c == '+' || c == '-') {
                 exponentNegative_ = c == '-';
                 part_ = Part::exponentSign;
-                return;
+                return 1;
             }
             [[fallthrough]];
         case Part::exponentSign:
         case Part::exponent:
-            if (valueOf(c) < 10) {
-                part_ = Part::exponent;
-                exponent_ = exponent_ < exponentCap ? exponent_ * 10 + valueOf(c) : exponent_;
-            } else {
-                part_ = Part::done;
+            part_ = valueOf(c) < 10 ? Part::exponent : Part::done;
+            if (part_ == Part::exponent && exponent_ < exponentCap) {
+                exponent_ = exponent_ * 10 + valueOf(c);
             }
-            return;
+            return 1;
+        case Part::sequence:
+            sequenceChar(c);
+            return 1;
         case Part::done:
-            return;
+            break;
         }
+        return rest.size();
     }
 
-    void begin(char c)
+    // A run of digits of the mantissa: zeros before the first significant digit and
+    // digits past the kept ones move the point, and one of the latter that is not zero
+    // sets the final 1.
+    std::size_t mantissaDigits(std::string_view rest)
     {
-        part_ = Part::done;
-        if (c == '0') {
-            text_.assign(sign()).append("0");
-            part_ = Part::zero;
-        } else if (valueOf(c) < 10) {
-            part_ = Part::integer;
-            digit(c, false);
-        } else if (c == '.') {
-            part_ = Part::point;
-        } else if (lowerCase(c) == 'i' || lowerCase(c) == 'n') {
-            name_ = lowerCase(c) == 'i' ? "inf" : "nan";
-            matched_ = 1;
-            part_ = Part::name;
-        }
-    }
-
-    void nameLetter(char c)
-    {
-        if (lowerCase(c) != name_[matched_]) {
-            part_ = Part::done;
-            return;
-        }
-        if (++matched_ == name_.size()) {
-            text_.assign(sign()).append(name_);
-            part_ = name_ == "inf" ? Part::done : Part::afterNan;
-        }
-    }
-
-    // The integer part of the sequence, read as strtoull reads it with base 0.
-    void sequenceChar(char c)
-    {
-        if (c == ')') {
-            text_.assign(sign()).append("nan(");
-            if (payloadOverflow_) {
-                text_.append("99999999999999999999");
-            } else if (sequence_ == Sequence::empty || sequence_ == Sequence::zero ||
-                       sequence_ == Sequence::digits) {
-                text_.append(std::to_string(payload_));
+        const bool inFraction = part_ == Part::fraction;
+        std::size_t at = 0;
+        for (; at < rest.size() && valueOf(rest[at]) < radix_ && significant_ < keptDigits; ++at) {
+            if (significant_ == 0 && rest[at] == '0') {
+                pointShift_ -= inFraction ? 1 : 0;
+                continue;
             }
-            text_.append(")");
-            part_ = Part::done;
-            return;
-        }
-        if (!isNanChar(c)) {
-            part_ = Part::done;
-            return;
-        }
-        const unsigned value = valueOf(c);
-        switch (sequence_) {
-        case Sequence::empty:
-            sequence_ =
-                value < 10 ? (value == 0 ? Sequence::zero : Sequence::digits) : Sequence::rest;
-            payloadRadix_ = 10;
-            payload_ = value < 10 ? value : 0;
-            return;
-        case Sequence::zero:
-            if (lowerCase(c) == 'x') {
-                sequence_ = Sequence::hexPrefix;
-                payloadRadix_ = 16;
-                return;
+            if (significant_ == 0) {
+                text_.assign(sign()).append(radix_ == 16 ? "0x0." : "0.");
             }
-            payloadRadix_ = 8;
-            sequence_ = value < 8 ? Sequence::digits : Sequence::rest;
-            payload_ = value < 8 ? value : 0;
-            return;
-        case Sequence::hexPrefix:
-            sequence_ = value < 16 ? Sequence::digits : Sequence::rest;
-            payload_ = value < 16 ? value : 0;
-            return;
-        case Sequence::digits:
-            if (value >= payloadRadix_) {
-                sequence_ = Sequence::rest;
-            } else if (payload_ >
-                       (std::numeric_limits<std::uint64_t>::max() - value) / payloadRadix_) {
-                payloadOverflow_ = true;
-            } else {
-                payload_ = payload_ * payloadRadix_ + value;
-            }
-            return;
-        case Sequence::rest:
-            return;
+            pointShift_ += inFraction ? 0 : 1;
+            text_ += rest[at];
+            ++significant_;
         }
-    }
-
-    void mantissa(char c)
-    {
-        if (valueOf(c) < radix_) {
-            digit(c, part_ == Part::fraction);
-        } else if (c == '.' && part_ == Part::integer) {
-            part_ = Part::fraction;
-        } else if (lowerCase(c) == (radix_ == 16 ? 'p' : 'e')) {
-            part_ = Part::exponentMark;
-        } else {
-            part_ = Part::done;
-        }
-    }
-
-    // Runs of digits that are not kept, at once: zeros before the first significant
-    // digit, and all digits past the kept ones. They move the point, and one past the
-    // kept ones that is not zero sets the final 1.
-    std::size_t skipDigits(std::string_view piece, std::size_t at)
-    {
-        const std::size_t from = at;
-        if (significant_ == 0) {
-            while (at < piece.size() && piece[at] == '0') {
-                ++at;
-            }
-            pointShift_ -= part_ == Part::fraction ? static_cast<std::int64_t>(at - from) : 0;
-            return at;
-        }
+        const std::size_t past = at;
         bool nonZero = false;
-        for (; at < piece.size() && valueOf(piece[at]) < radix_; ++at) {
-            nonZero |= piece[at] != '0';
+        for (; at < rest.size() && valueOf(rest[at]) < radix_; ++at) {
+            nonZero |= rest[at] != '0';
         }
-        pointShift_ += part_ == Part::integer ? static_cast<std::int64_t>(at - from) : 0;
+        pointShift_ += inFraction ? 0 : static_cast<std::int64_t>(at - past);
         if (nonZero && !sticky_) {
             text_ += '1';
             sticky_ = true;
@@ -1095,41 +990,39 @@ private:
         return at;
     }
 
-    // A digit that is kept, or a zero before the first significant one; the digits past
-    // the kept ones go to skipDigits.
-    void digit(char c, bool inFraction)
+    // A character of the sequence, kept as described above; a sequence not closed by
+    // ")" leaves the text open, and strtod then reads "nan" alone.
+    void sequenceChar(char c)
     {
-        if (significant_ == 0) {
-            if (c == '0') {
-                pointShift_ -= inFraction ? 1 : 0;
-                return;
-            }
-            text_.assign(sign()).append(radix_ == 16 ? "0x0." : "0.");
+        if (!isNanChar(c)) {
+            text_.append(c == ')' ? 1 : 0, ')');
+            part_ = Part::done;
+        } else if (valueOf(c) >= payloadRadix_) {
+            text_.append(payloadRadix_ != 0 ? 1 : 0, '_');
+            payloadRadix_ = 0;
+        } else if (c != '0' || payloadDigits_ > 0) {
+            text_.append(payloadDigits_ < keptPayloadDigits ? 1 : 0, c);
+            ++payloadDigits_;
+        } else {
+            text_.append(text_.back() != '0' ? 1 : 0, '0');
         }
-        pointShift_ += inFraction ? 0 : 1;
-        text_ += c;
-        ++significant_;
     }
 
-    std::string text_;
-    std::string_view name_; // "inf" or "nan", while its letters are matched
-    std::size_t body_ = 0;  // the text before the exponent, which each piece writes anew
-    std::size_t matched_ = 0;
+    std::string text_ = std::string(padding, '\0');
+    std::size_t body_ = 0;        // the text before the exponent, which each piece writes anew
     std::size_t significant_ = 0; // the digits kept
+    std::size_t payloadDigits_ = 0;
     // The point's place: the digits from the first significant one to the point, or
     // minus the zeros between the point and that digit.
     std::int64_t pointShift_ = 0;
     std::int64_t exponent_ = 0;
-    std::uint64_t payload_ = 0;
     unsigned radix_ = 10;
-    unsigned payloadRadix_ = 10;
-    Part part_ = Part::blanks;
-    Sequence sequence_ = Sequence::empty;
+    unsigned payloadRadix_ = 10; // 0 once a character that is no digit is marked
+    Part part_ = Part::done;
     bool summarised_ = false;
     bool negative_ = false;
     bool sticky_ = false;
     bool exponentNegative_ = false;
-    bool payloadOverflow_ = false;
 };
 
 // ---- 5. Lines and words -------------------------------------------------------------
@@ -1141,8 +1034,6 @@ private:
 // whole in it; only a longer one is read in parts, its words gathered across them.
 class LineWords {
 public:
-    static constexpr std::size_t wholeWord = std::string_view::npos;
-
     explicit LineWords(BlockSource& source)
         : source_(source)
     {
@@ -1191,26 +1082,37 @@ public:
         }
     }
 
-    // Whether the current line ends in the buffer: then its words stay where they
-    // are until the next line is read.
-    bool wordsStayUntilNextLine() const { return linesEndInBuffer_; }
-
-    // The next word of the line, or nothing when the line has no further word. Of a
-    // word that runs on into later blocks only the first `keep` bytes are kept.
-    [[gnu::always_inline]] std::optional<std::string_view> nextWord(std::size_t keep = wholeWord)
+    // The next word of the line, or nothing when the line has no further word. A word
+    // that runs on into later blocks is gathered in the word store, in its bounded
+    // form when it is longer than BoundedWord::bound.
+    [[gnu::always_inline]] std::optional<std::string_view> nextWord()
     {
         const char* const start = skipBlanks(pos_);
         // A word byte is followed by a word's end, a line feed by itself.
         const char* const stop = wordEnd(start);
         if (stop == end_) {
             pos_ = start;
-            return nextWordAcrossBlocks(keep);
+            return nextWordAcrossBlocks();
         }
         pos_ = stop;
         if (stop == start) {
             return std::nullopt;
         }
         return between(start, stop);
+    }
+
+    // The next word, for a number to be read from it: at most BoundedWord::bound
+    // long, and kept where it is until the next line is read, even when a later read
+    // of the line finds no word. A word of a line that runs on past the buffer, which
+    // such a read moves, and a longer word, are kept in the word store.
+    [[gnu::always_inline]] std::optional<std::string_view> nextWordKept()
+    {
+        const std::optional<std::string_view> word = nextWord();
+        if (word && (!linesEndInBuffer_ || word->size() > BoundedWord::bound) &&
+            word->data() != stored_.text().data()) {
+            return store(*word, false);
+        }
+        return word;
     }
 
     // The buffer's whole lines from the cursor on, for a reader of several lines at
@@ -1241,7 +1143,7 @@ private:
         return true;
     }
 
-    std::optional<std::string_view> nextWordAcrossBlocks(std::size_t keep)
+    std::optional<std::string_view> nextWordAcrossBlocks()
     {
         while (true) {
             pos_ = skipBlanks(pos_);
@@ -1260,33 +1162,21 @@ private:
         if (pos_ != end_) {
             return between(start, pos_);
         }
-        return gatherAcrossBlocks(start, keep);
+        return store(between(start, pos_), true);
     }
 
-    // A word that runs on into later blocks: its first `keep` bytes gathered in
-    // spill_, or, read whole, its bounded form in longWord_.
-    std::string_view gatherAcrossBlocks(const char* start, std::size_t keep)
+    // Keeps `word` in the word store, and the rest of one that runs on into later
+    // blocks, gathered piece by piece.
+    [[gnu::noinline]] std::string_view store(std::string_view word, bool runsOn)
     {
-        const auto take = [&](const char* from) {
-            const std::string_view piece = between(from, pos_);
-            if (keep == wholeWord) {
-                longWord_.append(piece);
-            } else {
-                spill_.append(piece.substr(0, keep - spill_.size()));
-            }
-        };
-        spill_.clear();
-        longWord_.clear();
-        take(start);
-        while (refill()) {
-            start = pos_;
+        stored_.clear();
+        stored_.append(word);
+        while (runsOn && pos_ == end_ && refill()) {
+            const char* const start = pos_;
             pos_ = wordEnd(pos_);
-            take(start);
-            if (pos_ != end_) {
-                break;
-            }
+            stored_.append(between(start, pos_));
         }
-        return keep == wholeWord ? longWord_.text() : std::string_view(spill_);
+        return stored_.text();
     }
 
     BlockSource& source_;
@@ -1300,8 +1190,7 @@ private:
     const char* end_ = nullptr;
     const char* textEnd_ = nullptr;
     bool linesEndInBuffer_ = false; // the text holds a line feed, or the file has ended
-    std::string spill_;
-    BoundedWord longWord_;
+    BoundedWord stored_;            // the word store
     bool hasLine_ = false;
 };
 
@@ -1364,22 +1253,14 @@ static_assert([] {
 }());
 
 // The current word. A word read for its keyword alone is kept as its kind, with an
-// empty text. A word read whole, because it may have to be converted, keeps its text:
-// as a view while it stays where it is until the next line is read (which is the
-// longest it is needed), else as a copy, in a small inline buffer when it fits there.
-// A word longer than BoundedWord's bound, even one that stays, is kept in its bounded
-// form. The text is followed by a byte that cannot continue a number: the blank or
-// line feed after the word, or a NUL after a copy. A text shorter than the inline
-// buffer is followed by shortSlack readable bytes more, which the number reader may
-// load: the buffer's padding, or the inline buffer's own room.
+// empty text. A word read whole, because it may have to be converted, keeps its text
+// as LineWords::nextWordKept hands it out: where it stays until the next line is read,
+// which is the longest it is needed. The text is followed by a byte that cannot
+// continue a number, the blank or line feed after the word or a NUL, and by shortSlack
+// readable bytes more: the buffer's padding, or the word store's.
 class Token {
 public:
-    static constexpr std::size_t shortSlack = 8;
-
-    Token() = default;
-    Token(const Token&) = delete;
-    Token& operator=(const Token&) = delete;
-    ~Token() = default;
+    static constexpr std::size_t shortSlack = BoundedWord::slack;
 
     bool is(Keyword candidate) const { return keyword_ == candidate; }
     std::string_view text() const { return text_; }
@@ -1392,38 +1273,15 @@ public:
 
     [[gnu::always_inline]] void setKeyword(std::string_view word) { set(keywordOf(word)); }
 
-    [[gnu::always_inline]] void setWhole(std::string_view word, bool staysUntilNextLine)
+    [[gnu::always_inline]] void setWhole(std::string_view word)
     {
-        keyword_ = word.size() <= longestKeyword ? keywordOf(word) : Keyword::other;
-        if (staysUntilNextLine && word.size() <= BoundedWord::bound) {
-            text_ = word;
-        } else if (word.size() < shortCapacity) {
-            keepShort(word);
-        } else {
-            longWord_.clear();
-            longWord_.append(word);
-            text_ = longWord_.text();
-            // A long word's bounded form may be short.
-            if (text_.size() < shortCapacity) {
-                keepShort(text_);
-            }
-        }
+        keyword_ = keywordOf(word);
+        text_ = word;
     }
 
 private:
-    static constexpr std::size_t shortCapacity = 32;
-
-    void keepShort(std::string_view word)
-    {
-        std::memcpy(shortWord_.data(), word.data(), word.size());
-        shortWord_[word.size()] = '\0';
-        text_ = std::string_view(shortWord_.data(), word.size());
-    }
-
     Keyword keyword_ = Keyword::other;
     std::string_view text_ = std::string_view("");
-    std::array<char, shortCapacity + shortSlack> shortWord_{};
-    BoundedWord longWord_;
 };
 
 // ---- 7. Numbers ---------------------------------------------------------------------
@@ -2483,13 +2341,13 @@ private:
 
         // A line without a further word leaves the token as it was.
         const auto readKeyword = [&] {
-            if (const auto word = lineStream.nextWord(longestKeyword + 1)) {
+            if (const auto word = lineStream.nextWord()) {
                 token.setKeyword(*word);
             }
         };
         const auto readWhole = [&] {
-            if (const auto word = lineStream.nextWord()) {
-                token.setWhole(*word, lineStream.wordsStayUntilNextLine());
+            if (const auto word = lineStream.nextWordKept()) {
+                token.setWhole(*word);
             }
         };
         const auto readComponent = [&] {

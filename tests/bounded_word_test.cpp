@@ -347,6 +347,132 @@ INSTANTIATE_TEST_SUITE_P(InfinityAndNan, LongWord, testing::ValuesIn(namedCases(
 INSTANTIATE_TEST_SUITE_P(NotANumber, LongWord, testing::ValuesIn(invalidCases()),
                          testsupport::CaseName());
 
+// Each form of a number's head, at lengths on either side of the bound and far past
+// it: its text, then the filler byte up to the length, then the tail.
+struct HeadForm {
+    const char* name;
+    std::string head;
+    char filler;
+    std::string tail;
+};
+
+// The word is made in the test itself: every case is made in every test's process.
+struct HeadCase {
+    std::string name;
+    HeadForm form;
+    std::size_t length;
+
+    std::string word() const
+    {
+        return form.head + run(length - form.head.size() - form.tail.size(), form.filler) +
+               form.tail;
+    }
+};
+
+void PrintTo(const HeadCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<HeadCase> headCases()
+{
+    const std::vector<HeadForm> forms = {
+        {"Plus", "+1", '0', "e-9999999"},
+        {"Minus", "-0.5", '0', ""},
+        {"MinusDigits", "-7", '3', "e-4"},
+        {"Blanks", " \t\r\v\f-2.", '5', ""},
+        {"BlanksThenPlusPoint", "\n +.", '0', "1e+99"},
+        {"BlankAfterTheSign", "- ", '1', ""},
+        {"Inf", "inf", 'x', ""},
+        {"InfCapitals", "-INF", '9', ""},
+        {"Infinity", "+InFiNiTy", 'i', ""},
+        {"InfinityCutShort", "infinit", 'e', ""},
+        {"Nan", "nan", 'z', ""},
+        {"NanCapitals", "-NAN", '(', ")"},
+        {"NanNotClosed", "nan(", '1', ""},
+        {"NanEmptyPayload", "nan()", '9', ""},
+        {"NanPayloadLargest", "nan(18446744073709551615)", '0', ""},
+        {"NanPayloadJustOverflows", "-nan(18446744073709551616)", 'x', ""},
+        {"NanPayload25Digits", "nan(1234567890123456789012345)", '1', ""},
+        {"NanPayload25HexChars", "nan(0x0000000000000000fffff)", '0', ""},
+        {"NanPayload25OctalChars", "nan(0000000000000000000177)", '7', ""},
+        {"NanPayload25LettersAfterDigits", "nan(12345abcdefghijklmnopqrs)", '_', ""},
+        {"NanPayload26Digits", "nan(12345678901234567890123456)", 'q', ""},
+        {"NanPayload26HexChars", "NaN(0X00000000000000000000ffff)", ')', ""},
+        {"NanPayload26OctalOverflow", "nan(01777777777777777777777)", '(', ""},
+        {"NanPayload10000Digits", "nan(1" + std::string(9999, '0') + ")", '5', ""},
+        {"NanPayload10000Hex", "nan(0x" + std::string(9994, '0') + "abcd)", '5', ""},
+        {"NanPayload10000Octal", "nan(" + std::string(9999, '0') + "7)", '5', ""},
+        {"NanPayload10000LettersAfterDigits", "nan(12" + std::string(9998, 'z') + ")", '5', ""},
+        {"NanPayload10000OverflowThenLetter", "nan(" + std::string(9999, '9') + "z)", '5', ""},
+        {"NanPayload10000Underscores", "nan(" + std::string(10000, '_') + ")", '5', ""},
+        {"NanPayloadFillsTheWord", "nan(0x", '0', "1)"},
+        {"NanPayloadOfZerosFillsTheWord", "nan(0x", '0', ")"},
+        {"NanOctalPayloadFillsTheWord", "nan(0", '0', "17)"},
+        {"NanDecimalPayloadFillsTheWord", "nan(1", '0', ")"},
+        {"NanPayloadLettersFillTheWord", "nan(1", 'a', ")"},
+        {"NanPayloadHexPrefixThenLetters", "nan(0x", 'g', ")"},
+        {"NanPayloadXAfterADigit", "nan(1x", 'f', ")"},
+        {"NanPayloadBinaryPrefix", "nan(0b101)", '0', ""},
+        {"NanPayloadEndsAtABlank", "nan(1", '2', " )"},
+        {"Hex", "0x1", '0', "p-9999999"},
+        {"HexCapitalPoint", "-0X.", '0', "1p+99"},
+        {"HexPointAfterDigit", "0x1.", '8', ""},
+        {"HexPrefixWithoutDigit", "0x", 'g', ""},
+        {"HexPrefixAndPointWithoutDigit", "-0x.", 'p', ""},
+        {"HexDigitsOverflow", "0x", 'f', ""},
+        {"Point", ".", '0', "1e+99"},
+        {"PointThenDigits", "-.", '9', ""},
+        {"PointWithoutDigit", ".", 'e', ""},
+        {"TwoPoints", "..", '1', ""},
+        {"LeadingZeros", "", '0', "1.25"},
+        {"LeadingZerosThenHexMark", "00x", '1', ""},
+        {"ZeroThenExponent", "0e", '9', ""},
+        {"ExponentFirst", "e", '1', ""},
+        {"NoNumber", "x", '1', ""},
+    };
+    std::vector<HeadCase> cases;
+    for (const std::size_t length :
+         {bound - 1, bound + 1, std::size_t{100'000}, std::size_t{4'000'000}}) {
+        for (const HeadForm& form : forms) {
+            if (form.head.size() + form.tail.size() < length) {
+                cases.push_back({form.name + ("Of" + number(length)), form, length});
+            }
+        }
+    }
+    return cases;
+}
+
+class HeadOfALongWord : public testing::TestWithParam<HeadCase> {};
+
+// Fed whole, in pieces of every size about the bound, and at random cuts.
+TEST_P(HeadOfALongWord, GivesTheOutcomeOfTheWholeWord)
+{
+    const std::string word = GetParam().word();
+    const Converted whole = stodOf(word);
+    std::vector<std::vector<std::size_t>> patterns = cutsOf(word.size());
+    // One byte at a time only while that stays quick.
+    patterns.erase(patterns.begin(), patterns.begin() + (word.size() > 200'000 ? 3 : 0));
+    BoundedWord bounded;
+    for (const auto& cuts : patterns) {
+        feed(bounded, word, cuts);
+        const std::string text(bounded.text());
+        ASSERT_EQ(stodOf(text), whole)
+            << cuts.size() + 1 << " pieces, text \"" << text.substr(0, 80) << "\"";
+        // A word that fits is kept as it is; past the bound, the white space before the
+        // number is dropped, and what is left kept while it fits, else rewritten short.
+        const std::string afterBlanks =
+            word.substr(std::min(word.find_first_not_of(" \t\n\v\f\r"), word.size()));
+        if (word.size() <= bound) {
+            ASSERT_EQ(text, word);
+        } else if (afterBlanks.size() <= bound) {
+            ASSERT_EQ(text, afterBlanks);
+        } else {
+            ASSERT_LT(text.size(), 900U);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, HeadOfALongWord, testing::ValuesIn(headCases()),
+                         testsupport::CaseName());
+
 TEST(BoundedWord, KeepsAWordThatFitsAsItIs)
 {
     BoundedWord bounded;

@@ -71,7 +71,7 @@ TEST(Words, KeywordsAreRecognisedAcrossBlocksAndOnlyWhole)
         testsupport::TextInBlocks input(text, blockSize);
         Token token;
         std::vector<Keyword> got;
-        while (const auto word = input.lineWords().nextWord(readstl::detail::longestKeyword + 1)) {
+        while (const auto word = input.lineWords().nextWord()) {
             token.setKeyword(*word);
             got.push_back(Keyword::other);
             for (const Keyword keyword : {Keyword::facet, Keyword::outer, Keyword::vertex,

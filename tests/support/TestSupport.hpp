@@ -189,7 +189,7 @@ using Lines = std::vector<std::vector<std::string>>;
 
 // Every line with its words, as the reader splits them. Each
 // word passes through a Token as the reader keeps it: a view while the line stays in
-// the buffer, else a copy. A used-up line that yields another word, or a token whose
+// the buffer, else in the word store. A used-up line that yields another word, or a token whose
 // word has changed by the end of its line, adds a marked word that no plain reading
 // of the text can have, since it holds blanks.
 inline Lines linesOf(readstl::detail::LineWords& lineWords)
@@ -201,8 +201,8 @@ inline Lines linesOf(readstl::detail::LineWords& lineWords)
     do {
         auto& words = lines.emplace_back();
         readstl::detail::Token token;
-        while (const auto word = lineWords.nextWord()) {
-            token.setWhole(*word, lineWords.wordsStayUntilNextLine());
+        while (const auto word = lineWords.nextWordKept()) {
+            token.setWhole(*word);
             words.emplace_back(token.text());
         }
         const bool foundAnotherWord = lineWords.nextWord().has_value();
