@@ -35,7 +35,7 @@
 //
 // Contents, each part using only the parts above it:
 //   1. Bytes: loads, bit scans, and the bytes that separate words
-//   2. Machine primitives: 64 bytes compared at once, and the searches over them
+//   2. Machine primitives: 64 or 16 bytes compared at once, and the searches over them
 //   3. The file and its blocks
 //   4. Long words: a bounded stand-in for a word of any length
 //   5. Lines and words
