@@ -1736,12 +1736,14 @@ public:
     // Reads the groups of sixteen bytes at `p` that the kept bytes reach.
     bool standAt(const char* p) const
     {
-        Sixteen found = differences(p, 0);
+        Sixteen found{};
+        addDifferences(p, 0, found);
         if (size_ > 16) {
-            found |= differences(p, 1);
+            addDifferences(p, 1, found);
         }
         if (size_ > 32) {
-            found |= differences(p, 2) | differences(p, 3);
+            addDifferences(p, 2, found);
+            addDifferences(p, 3, found);
         }
         std::array<std::uint64_t, 2> words{};
         std::memcpy(words.data(), &found, sizeof found);
@@ -1759,11 +1761,12 @@ private:
         return window;
     }();
 
-    Sixteen differences(const char* p, std::size_t group) const
+    // Taken and given by reference, as 32-bit x86 without SSE passes vectors otherwise.
+    void addDifferences(const char* p, std::size_t group, Sixteen& found) const
     {
         Sixteen bytes;
         std::memcpy(&bytes, p + sizeof bytes * group, sizeof bytes);
-        return (bytes ^ bytes_[group]) & wanted_[group];
+        found |= (bytes ^ bytes_[group]) & wanted_[group];
     }
 
     std::array<Sixteen, groups> bytes_{};
