@@ -201,7 +201,9 @@ TEST_P(UsualFacet, IsReadWholeInOneStep)
         for (std::size_t c = 0; c < normal.size(); ++c) {
             EXPECT_EQ(testsupport::bitsOf((*read)[c]), testsupport::bitsOf(std::stod(normal[c])))
                 << "facet " << i << ", component " << c;
-            EXPECT_EQ(usualFacets.forms()[c], GetParam().form)
+            // Where one double operation may round twice, no word is read in a form.
+            EXPECT_EQ(usualFacets.forms()[c],
+                      detail::doubleOperationsRoundOnce ? GetParam().form : detail::Form::other)
                 << "facet " << i << ", component " << c;
         }
         EXPECT_EQ(lineWords.nextWord(), std::nullopt) << "facet " << i << " leaves its last line";
