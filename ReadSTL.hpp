@@ -1792,8 +1792,8 @@ private:
 // whatever form it has, which is kept for the next facet.
 class UsualFacets {
 public:
-    // The components of a facet in a known layout are read before the rest of it is
-    // compared: they stay in registers, and the scan would read them the same way.
+    // A facet in the known layout is read on the way here; any other in readOtherwise,
+    // out of line.
     [[gnu::always_inline]] std::optional<Normal> next(LineWords& lines)
     {
         const char* const start = lines.cursor();
@@ -2387,15 +2387,10 @@ private:
             if (auto normal = usualFacets.next(lineStream)) {
                 foldFacet(*normal);
                 countFacet(facets, filename);
-                auto [xMin, yMin, zMin] = extents.smallest;
-                auto [xMax, yMax, zMax] = extents.largest;
                 while ((normal = usualFacets.next(lineStream))) {
-                    foldExtent((*normal)[0], xMin, xMax);
-                    foldExtent((*normal)[1], yMin, yMax);
-                    foldExtent((*normal)[2], zMin, zMax);
+                    extents.fold(*normal);
                     countFacet(facets, filename);
                 }
-                extents = {{xMin, yMin, zMin}, {xMax, yMax, zMax}};
                 token.set(Keyword::endfacet);
             }
             nextLine();
