@@ -1356,13 +1356,18 @@ constexpr std::uint64_t valueOfEightDigits(std::uint64_t digits,
            32;
 }
 
-// Not zero when a byte of `values` lies above 9: each byte is a character less the
-// digit '0', or less the value it must have. A difference carries into the next byte
-// only from a byte that lies outside, so the lowest byte found is right.
-constexpr std::uint64_t aboveNine(std::uint64_t values)
+// Not zero when a byte of `values` in `checked` lies above its limit in `limits`, each
+// below 0x80: each byte is a character less the value it must have. A difference
+// carries into the next byte only from a byte that lies outside, so the lowest byte
+// found is right.
+constexpr std::uint64_t aboveLimits(std::uint64_t values, std::uint64_t limits,
+                                    std::uint64_t checked = ~std::uint64_t{0})
 {
-    return (values | (values + eachByte * (0x80 - 10))) & (eachByte * 0x80);
+    return (values | (values + ((eachByte * 0x7F - limits) & checked))) &
+           (eachByte * 0x80 & checked);
 }
+
+constexpr std::uint64_t aboveNine(std::uint64_t values) { return aboveLimits(values, eachByte * 9); }
 
 // The forms in which exporters write most components, each after an optional "-":
 //   decimal       digit ["." [1 to 6 digits]]                        (%g of a normal)
@@ -1391,7 +1396,7 @@ inline constexpr std::uint64_t pointedDigits = eachByte * '0' - byteAt(1, '0') +
     const std::uint64_t values = (head - pointedDigits) & own;
     // With the point's byte zero, the first pair is the first digit ten times over.
     digits = valueOfEightDigits(values, 100000);
-    return (aboveNine(values) | (values & byteAt(1, 0xFF))) == 0;
+    return aboveLimits(values, eachByte * 9 - byteAt(1, 9)) == 0;
 }
 
 // The exponent of the exponent form, from its bytes after the first eight: "e+dd" read
@@ -1403,10 +1408,11 @@ inline constexpr std::uint64_t pointedDigits = eachByte * '0' - byteAt(1, '0') +
     const bool three = digits == 3;
     //                                     byte: 7 6 5 4 3 2 1 0
     const std::uint64_t expected = three ? 0x303030'2B'45'303030 : 0x3030'2B'45;
-    const std::uint64_t exact = three ? 0x000000'FD'DF'000000 : 0x0000'FD'DF;
-    const std::uint64_t digitBits = three ? 0x808080'00'00'808080 : 0x8080'00'00;
+    const std::uint64_t either = three ? 0x000000'02'20'000000 : 0x0000'02'20;
+    const std::uint64_t limits = three ? 0x090909'00'00'090909 : 0x0909'00'00;
+    const std::uint64_t checked = three ? ~std::uint64_t{0} : 0xFFFFFFFF;
     const std::uint64_t values = (three ? loadEightBytes(p + 5) : loadFourBytes(p + 8)) - expected;
-    if (((aboveNine(values) & digitBits) | (values & exact)) != 0) {
+    if (aboveLimits(values & ~either, limits, checked) != 0) {
         return false;
     }
     const auto digit = [&](unsigned place) {
