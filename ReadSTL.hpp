@@ -1798,15 +1798,22 @@ private:
 // whatever form it has, which is kept for the next facet.
 class UsualFacets {
 public:
-    // A facet in the known layout is read on the way here; any other in readOtherwise,
-    // out of line.
+    // A facet in the known layout with its components in their kept forms is read on the
+    // way here, with no call; any other in readOtherwise, out of line. The components are
+    // read before the rest of the layout is proved, as a form that does not hold is rarer
+    // than a layout that does not.
     [[gnu::always_inline]] std::optional<Normal> next(LineWords& lines)
     {
         const char* const start = lines.cursor();
         if (known_ && head_.standAt(start)) {
-            if (const Split split = splitInOneLook(start + head_.size());
-                split.end != nullptr && standsInKnownLayout(lines, split.end)) {
-                return convert(split.components);
+            const Split split = splitInOneLook(start + head_.size());
+            const auto& [x, y, z] = split.components;
+            if (Normal normal; split.end != nullptr &&
+                               readInForm(forms_[0], x.data(), x.size(), normal[0]) &&
+                               readInForm(forms_[1], y.data(), y.size(), normal[1]) &&
+                               readInForm(forms_[2], z.data(), z.size(), normal[2]) &&
+                               standsInKnownLayout(lines, split.end)) {
+                return normal;
             }
         }
         if (Normal normal; readOtherwise(lines, normal)) {
@@ -1848,13 +1855,13 @@ private:
         return true;
     }
 
-    // A facet in a known layout whose components are more than one blank apart, or longer
-    // than one look takes; else any facet, proved anew.
+    // A facet in a known layout whose components are in other forms, more than one blank
+    // apart, or longer than one look takes; else any facet, proved anew.
     [[gnu::noinline]] bool readOtherwise(LineWords& lines, Normal& normal)
     {
         const char* const start = lines.cursor();
         if (known_ && head_.standAt(start)) {
-            const Split split = componentsApart(start + head_.size());
+            const Split split = splitComponents(start + head_.size());
             if (split.end != nullptr && standsInKnownLayout(lines, split.end)) {
                 normal = convert(split.components);
                 return true;
