@@ -55,6 +55,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -70,7 +71,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -1367,7 +1367,10 @@ constexpr std::uint64_t aboveLimits(std::uint64_t values, std::uint64_t limits,
            (eachByte * 0x80 & checked);
 }
 
-constexpr std::uint64_t aboveNine(std::uint64_t values) { return aboveLimits(values, eachByte * 9); }
+constexpr std::uint64_t aboveNine(std::uint64_t values)
+{
+    return aboveLimits(values, eachByte * 9);
+}
 
 // The forms in which exporters write most components, each after an optional "-":
 //   decimal       digit ["." [1 to 6 digits]]                        (%g of a normal)
@@ -2441,9 +2444,19 @@ private:
             countFacet(facets, filename);
         }
         numFacet = facets;
+        // Stored one at a time: stored together, the extents are packed in pairs, which the
+        // compiler then does at every fold, keeping the pairs in memory through the scan.
+        const auto storeApart = [](double& field, double value) {
+            field = value;
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+        };
         const auto& [smallest, largest] = extents;
-        std::tie(Xmin, Xmax, Ymin, Ymax, Zmin, Zmax) =
-            std::tie(smallest[0], largest[0], smallest[1], largest[1], smallest[2], largest[2]);
+        storeApart(Xmin, smallest[0]);
+        storeApart(Xmax, largest[0]);
+        storeApart(Ymin, smallest[1]);
+        storeApart(Ymax, largest[1]);
+        storeApart(Zmin, smallest[2]);
+        storeApart(Zmax, largest[2]);
     }
 
     std::int32_t numFacet = 0;
