@@ -1677,17 +1677,7 @@ inline double convertSlowly(std::string_view word, bool isDecimal, bool writtenA
     }
 }
 
-// A word as std::stod converts it, bit for bit, read at once when it is written in
-// `form`; otherwise `form` becomes the form it is written in, if any.
-[[gnu::always_inline]] inline double toDouble(std::string_view word, Form& form)
-{
-    if (double value = 0;
-        doubleOperationsRoundOnce && readInForm(form, word.data(), word.size(), value)) {
-        return value;
-    }
-    return convertInAnyForm(word, form);
-}
-
+// A word as std::stod converts it, bit for bit.
 inline double toDouble(std::string_view word)
 {
     Form form = Form::other;
@@ -1873,10 +1863,12 @@ private:
         return readProved(lines, normal);
     }
 
-    [[gnu::always_inline]] Normal convert(const Components& components)
+    // Each component in any form, which is then kept.
+    Normal convert(const Components& components)
     {
-        return {toDouble(components[0], forms_[0]), toDouble(components[1], forms_[1]),
-                toDouble(components[2], forms_[2])};
+        return {convertInAnyForm(components[0], forms_[0]),
+                convertInAnyForm(components[1], forms_[1]),
+                convertInAnyForm(components[2], forms_[2])};
     }
 
     // The facet from the cursor on proved line by line and read, and its pieces kept.

@@ -236,6 +236,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {7, -5, 1, 0, 6, 0, 7}},
         ScanCase{
             "ComponentsInNoForm", amongLayout(inLayout("-5e0 +6 0x7")), {7, -5, 1, 0, 6, 0, 7}},
+        ScanCase{"SecondComponentAloneInOtherForm",
+                 amongLayout(inLayout("-5 6.000000e+00 7")),
+                 {7, -5, 1, 0, 6, 0, 7}},
+        ScanCase{"ThirdComponentAloneInOtherForm",
+                 amongLayout(inLayout("-5 6 7.000000e+00")),
+                 {7, -5, 1, 0, 6, 0, 7}},
         ScanCase{
             "TwoComponentsRepeatTheLast", amongLayout(inLayout("-5 6")), {7, -5, 1, 0, 6, 0, 6}},
         ScanCase{"LineFeedAfterFirstComponent",
