@@ -1373,14 +1373,14 @@ constexpr std::uint64_t aboveNine(std::uint64_t values)
 }
 
 // The forms in which exporters write most components, each after an optional "-":
-//   decimal       digit ["." [1 to 6 digits]]                        (%g of a normal)
-//   exponent      digit "." 6 digits ("e" | "E") ("+" | "-") 2 digits        (%e)
-//   longExponent  the same with 3 exponent digits, as older C libraries write %e
+//   decimal   digit ["." [1 to 6 digits]]                          (%g of a normal)
+//   exponent  digit "." 6 digits ("e" | "E") ("+" | "-") 2 or 3 digits
+//             (%e, whose exponent older C libraries write with three digits)
 // Each is read as its first eight bytes, "d.dddddd", where a decimal's missing digits
 // are zeros, and the exponent's bytes at the end: every byte is checked less the value
 // it must have, and the value is the seven digits times 10^(exponent - 6), exact where
 // that power is.
-enum class Form : unsigned char { other, decimal, exponent, longExponent };
+enum class Form : unsigned char { other, decimal, exponent };
 
 inline constexpr std::uint64_t byteAt(unsigned place, unsigned char value)
 {
@@ -1431,15 +1431,14 @@ inline constexpr std::uint64_t pointedDigits = eachByte * '0' - byteAt(1, '0') +
 inline constexpr std::size_t headSize = 8;
 inline constexpr int pointShift = 6;
 
-// The exponent form after its sign, of `size` bytes, with `exponentDigits` digits in its
-// exponent.
-[[gnu::always_inline]] inline bool readExponentForm(const char* p, std::size_t size,
-                                                    unsigned exponentDigits, bool negative,
+// The exponent form after its sign, of `size` bytes.
+[[gnu::always_inline]] inline bool readExponentForm(const char* p, std::size_t size, bool negative,
                                                     double& value)
 {
     std::uint64_t digits = 0;
     int exponent = 0;
-    if (size != headSize + 2 + exponentDigits || !readExponent(p, exponentDigits, exponent) ||
+    if (!(size == headSize + 4 ? readExponent(p, 2, exponent)
+                               : size == headSize + 5 && readExponent(p, 3, exponent)) ||
         !readSevenDigits(loadEightBytes(p), ~std::uint64_t{0}, digits) ||
         !isExactPowerOfTen(exponent - pointShift)) {
         return false;
@@ -1488,9 +1487,7 @@ inline constexpr int pointShift = 6;
         }
         return false;
     case Form::exponent:
-        return readExponentForm(p, unsignedSize, 2, negative, value);
-    case Form::longExponent:
-        return readExponentForm(p, unsignedSize, 3, negative, value);
+        return readExponentForm(p, unsignedSize, negative, value);
     case Form::other:
         break;
     }
@@ -1660,7 +1657,7 @@ inline double convertSlowly(std::string_view word, bool isDecimal, bool writtenA
     // every word goes the slow way.
     if constexpr (doubleOperationsRoundOnce) {
         double value = 0;
-        for (const Form candidate : {Form::decimal, Form::exponent, Form::longExponent}) {
+        for (const Form candidate : {Form::decimal, Form::exponent}) {
             if (readInForm(candidate, word.data(), word.size(), value)) {
                 form = candidate;
                 return value;

@@ -311,10 +311,10 @@ TEST(Conversion, KeptFormsReadTheirOwnWordsOnly)
         {"1.234567e+01x", Form::other},
         {"11.34567e+01", Form::other},
         // The same with three exponent digits, as older C libraries write it.
-        {"1.000000e+000", Form::longExponent},
-        {"-9.230332E-001", Form::longExponent},
-        {"1.234567e+028", Form::longExponent},
-        {"1.234567e-016", Form::longExponent},
+        {"1.000000e+000", Form::exponent},
+        {"-9.230332E-001", Form::exponent},
+        {"1.234567e+028", Form::exponent},
+        {"1.234567e-016", Form::exponent},
         {"1.234567e+029", Form::other},
         {"1.234567e+100", Form::other},
         {"1.234567e-100", Form::other},
@@ -326,7 +326,7 @@ TEST(Conversion, KeptFormsReadTheirOwnWordsOnly)
     for (const std::string& after : {"99999999999999999"s, std::string(17, '\0')}) {
         for (const Case& c : cases) {
             const std::string text = c.word + after;
-            for (const Form form : {Form::decimal, Form::exponent, Form::longExponent}) {
+            for (const Form form : {Form::decimal, Form::exponent}) {
                 double value = 0;
                 const bool read =
                     readstl::detail::readInForm(form, text.data(), c.word.size(), value);

@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "vertex -1.477142e+001 -5.179659e+001 -1.091512e+001",
                    "vertex -9.246193e+001 -5.331895e+001 -2.017424e+001", "endloop", "endfacet"},
                   "  ", "\n"),
-            detail::Form::longExponent},
+            detail::Form::exponent},
         LayoutCase{"Tiny",
                    lines({"facet normal 0 0 1", "outer loop", "vertex 54 -60.5 -60.25",
                           "vertex -48 -7.5 72.5", "vertex 14.75 -51.75 11", "endloop", "endfacet"},
