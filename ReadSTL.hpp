@@ -75,8 +75,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <stringapiset.h>
+#else
 #include <sys/uio.h>
 #include <unistd.h>
+#endif
 
 // NEON's 64-bit pairwise and across-vector operations exist on AArch64 only, and its
 // masks put byte 0 in bit 0 only on little-endian; every other ARM takes the portable
@@ -496,7 +501,57 @@ protected:
 // 32-bit glibc without _FILE_OFFSET_BITS=64 has a 32-bit off_t, and names of their own
 // for the calls that take 64-bit offsets; every other C library's POSIX names take them.
 // posix_fadvise is used only where the system declares it.
-#if defined(__GLIBC__) && !defined(__OFF_T_MATCHES_OFF64_T) && !defined(__USE_FILE_OFFSET64)
+#if defined(_WIN32)
+using FileStatus = struct _stati64;
+// Windows names files in UTF-16: a name that is valid UTF-8 is read as UTF-8, any other
+// as the ANSI code page reads it, as a console not set to UTF-8 may type it.
+inline std::wstring wideName(const char* name)
+{
+    unsigned codePage = CP_UTF8;
+    unsigned long flags = MB_ERR_INVALID_CHARS;
+    int size = ::MultiByteToWideChar(codePage, flags, name, -1, nullptr, 0);
+    if (size <= 0) {
+        codePage = CP_ACP;
+        flags = 0;
+        size = ::MultiByteToWideChar(codePage, flags, name, -1, nullptr, 0);
+    }
+    std::wstring wide(static_cast<std::size_t>(std::max(size, 1)), L'\0');
+    ::MultiByteToWideChar(codePage, flags, name, -1, wide.data(), size);
+    return wide;
+}
+// Binary, or a Ctrl-Z ends the file and a binary STL is no longer seen for what it is.
+inline int openForReading(const char* name)
+{
+    const std::wstring wide = wideName(name);
+    const int descriptor = ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    // Windows refuses to open a folder; elsewhere a folder opens and cannot be read.
+    FileStatus status{};
+    if (descriptor < 0 && errno == EACCES && ::_wstati64(wide.c_str(), &status) == 0 &&
+        (status.st_mode & _S_IFDIR) != 0) {
+        errno = EISDIR;
+    }
+    return descriptor;
+}
+inline int statusOf(int descriptor, FileStatus& status) { return ::_fstati64(descriptor, &status); }
+inline ssize_t readFrom(int descriptor, char* into, std::size_t size)
+{
+    return ::_read(
+        descriptor, into,
+        static_cast<unsigned>(std::min<std::size_t>(size, std::numeric_limits<int>::max())));
+}
+// Read as pread reads, leaving the file's position where it was.
+inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_t offset)
+{
+    const long long position = ::_telli64(descriptor);
+    if (position < 0 || ::_lseeki64(descriptor, static_cast<long long>(offset), SEEK_SET) < 0) {
+        return -1;
+    }
+    const ssize_t got = readFrom(descriptor, into, size);
+    ::_lseeki64(descriptor, position, SEEK_SET);
+    return got;
+}
+inline void closeFile(int descriptor) { ::_close(descriptor); }
+#elif defined(__GLIBC__) && !defined(__OFF_T_MATCHES_OFF64_T) && !defined(__USE_FILE_OFFSET64)
 using FileStatus = struct stat64;
 inline int openForReading(const char* name) { return ::open64(name, O_RDONLY | O_CLOEXEC); }
 inline int statusOf(int descriptor, FileStatus& status) { return ::fstat64(descriptor, &status); }
@@ -518,6 +573,13 @@ inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_
 #if defined(POSIX_FADV_SEQUENTIAL)
 inline constexpr auto fileAdvice = &::posix_fadvise;
 #endif
+#endif
+#if !defined(_WIN32)
+inline ssize_t readFrom(int descriptor, char* into, std::size_t size)
+{
+    return ::read(descriptor, into, size);
+}
+inline void closeFile(int descriptor) { ::close(descriptor); }
 #endif
 
 // Tells the system how a regular file will be read, where it takes such advice: with
@@ -541,6 +603,9 @@ public:
     {
         const int callersErrno = errno;
         descriptor_ = openForReading(filename.c_str());
+        if (descriptor_ < 0 && errno == EISDIR) {
+            report.cannotRead(errno);
+        }
         if (descriptor_ < 0) {
             report.cannotOpen(errno);
         }
@@ -562,7 +627,7 @@ public:
     void close()
     {
         if (descriptor_ >= 0) {
-            ::close(descriptor_);
+            closeFile(descriptor_);
             descriptor_ = -1;
         }
     }
@@ -730,7 +795,7 @@ private:
     {
         const int callersErrno = errno;
         while (true) {
-            const ssize_t got = ::read(file_.descriptor(), into, wanted);
+            const ssize_t got = readFrom(file_.descriptor(), into, wanted);
             if (got > 0) {
                 errno = callersErrno;
                 return static_cast<std::size_t>(got);
@@ -1584,6 +1649,36 @@ inline bool isSafelyNormal(double value)
 // Sets the "C" locale for this thread while it lives, and the caller's errno survives.
 class ClassicNumbers {
 public:
+#if defined(_WIN32)
+    // Windows has no uselocale: the thread's own locale where the C library keeps one for
+    // each thread, else (msvcrt.dll) the process's, set for the conversion and put back.
+    ClassicNumbers()
+    {
+        const int callersErrno = errno;
+        if (const char* current = std::setlocale(LC_NUMERIC, nullptr);
+            current != nullptr && std::strcmp(current, "C") != 0) {
+            previous_ = current;
+            threadMode_ = ::_configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+            std::setlocale(LC_NUMERIC, "C");
+        }
+        errno = callersErrno;
+    }
+    ClassicNumbers(const ClassicNumbers&) = delete;
+    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+    ~ClassicNumbers()
+    {
+        if (!previous_.empty()) {
+            std::setlocale(LC_NUMERIC, previous_.c_str());
+            if (threadMode_ > 0) {
+                ::_configthreadlocale(threadMode_);
+            }
+        }
+    }
+
+private:
+    std::string previous_;
+    int threadMode_ = -1;
+#else
     ClassicNumbers()
     {
         const int callersErrno = errno;
@@ -1610,6 +1705,7 @@ private:
     }
 
     locale_t previous_{};
+#endif
 };
 
 // What the exact reading leaves: std::from_chars, correctly rounded like strtod, when
