@@ -539,16 +539,12 @@ inline ssize_t readFrom(int descriptor, char* into, std::size_t size)
         descriptor, into,
         static_cast<unsigned>(std::min<std::size_t>(size, std::numeric_limits<int>::max())));
 }
-// Read as pread reads, leaving the file's position where it was.
+// Unlike pread, moves the file's position: a file is read again only once its scan is over.
 inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_t offset)
 {
-    const long long position = ::_telli64(descriptor);
-    if (position < 0 || ::_lseeki64(descriptor, static_cast<long long>(offset), SEEK_SET) < 0) {
-        return -1;
-    }
-    const ssize_t got = readFrom(descriptor, into, size);
-    ::_lseeki64(descriptor, position, SEEK_SET);
-    return got;
+    return ::_lseeki64(descriptor, static_cast<long long>(offset), SEEK_SET) < 0
+               ? -1
+               : readFrom(descriptor, into, size);
 }
 inline void closeFile(int descriptor) { ::_close(descriptor); }
 #elif defined(__GLIBC__) && !defined(__OFF_T_MATCHES_OFF64_T) && !defined(__USE_FILE_OFFSET64)
