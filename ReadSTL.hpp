@@ -498,25 +498,31 @@ protected:
     ~ReadReport() = default;
 };
 
+// Windows's _read takes at most 2 GiB; every caller reads on to its end.
+inline ssize_t readFrom(int descriptor, char* into, std::size_t size)
+{
+#if defined(_WIN32)
+    return ::_read(descriptor, into, static_cast<unsigned>(std::min<std::size_t>(size, 1U << 30)));
+#else
+    return ::read(descriptor, into, size);
+#endif
+}
+
 // 32-bit glibc without _FILE_OFFSET_BITS=64 has a 32-bit off_t, and names of their own
 // for the calls that take 64-bit offsets; every other C library's POSIX names take them.
 // posix_fadvise is used only where the system declares it.
 #if defined(_WIN32)
 using FileStatus = struct _stati64;
 // Windows names files in UTF-16: a name that is valid UTF-8 is read as UTF-8, any other
-// as the ANSI code page reads it, as a console not set to UTF-8 may type it.
+// as the ANSI code page reads it, as the system's own calls for such names do.
 inline std::wstring wideName(const char* name)
 {
-    unsigned codePage = CP_UTF8;
-    unsigned long flags = MB_ERR_INVALID_CHARS;
-    int size = ::MultiByteToWideChar(codePage, flags, name, -1, nullptr, 0);
-    if (size <= 0) {
-        codePage = CP_ACP;
-        flags = 0;
-        size = ::MultiByteToWideChar(codePage, flags, name, -1, nullptr, 0);
-    }
+    const bool utf8 =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0) > 0;
+    const unsigned codePage = utf8 ? CP_UTF8 : CP_ACP;
+    const int size = ::MultiByteToWideChar(codePage, 0, name, -1, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(std::max(size, 1)), L'\0');
-    ::MultiByteToWideChar(codePage, flags, name, -1, wide.data(), size);
+    ::MultiByteToWideChar(codePage, 0, name, -1, wide.data(), size);
     return wide;
 }
 // Binary, or a Ctrl-Z ends the file and a binary STL is no longer seen for what it is.
@@ -533,12 +539,6 @@ inline int openForReading(const char* name)
     return descriptor;
 }
 inline int statusOf(int descriptor, FileStatus& status) { return ::_fstati64(descriptor, &status); }
-inline ssize_t readFrom(int descriptor, char* into, std::size_t size)
-{
-    return ::_read(
-        descriptor, into,
-        static_cast<unsigned>(std::min<std::size_t>(size, std::numeric_limits<int>::max())));
-}
 // Unlike pread, moves the file's position: a file is read again only once its scan is over.
 inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_t offset)
 {
@@ -546,7 +546,6 @@ inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_
                ? -1
                : readFrom(descriptor, into, size);
 }
-inline void closeFile(int descriptor) { ::_close(descriptor); }
 #elif defined(__GLIBC__) && !defined(__OFF_T_MATCHES_OFF64_T) && !defined(__USE_FILE_OFFSET64)
 using FileStatus = struct stat64;
 inline int openForReading(const char* name) { return ::open64(name, O_RDONLY | O_CLOEXEC); }
@@ -569,13 +568,6 @@ inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_
 #if defined(POSIX_FADV_SEQUENTIAL)
 inline constexpr auto fileAdvice = &::posix_fadvise;
 #endif
-#endif
-#if !defined(_WIN32)
-inline ssize_t readFrom(int descriptor, char* into, std::size_t size)
-{
-    return ::read(descriptor, into, size);
-}
-inline void closeFile(int descriptor) { ::close(descriptor); }
 #endif
 
 // Tells the system how a regular file will be read, where it takes such advice: with
@@ -623,7 +615,7 @@ public:
     void close()
     {
         if (descriptor_ >= 0) {
-            closeFile(descriptor_);
+            ::close(descriptor_);
             descriptor_ = -1;
         }
     }
@@ -1645,54 +1637,48 @@ inline bool isSafelyNormal(double value)
 // Sets the "C" locale for this thread while it lives, and the caller's errno survives.
 class ClassicNumbers {
 public:
-#if defined(_WIN32)
-    // Windows has no uselocale: the thread's own locale where the C library keeps one for
-    // each thread, else (msvcrt.dll) the process's, set for the conversion and put back.
     ClassicNumbers()
     {
         const int callersErrno = errno;
+#if defined(_WIN32)
+        // No uselocale: the thread's own locale where the C library keeps one for each
+        // thread, else (msvcrt.dll) the process's, set for the conversion and put back.
         if (const char* current = std::setlocale(LC_NUMERIC, nullptr);
             current != nullptr && std::strcmp(current, "C") != 0) {
             previous_ = current;
             threadMode_ = ::_configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
             std::setlocale(LC_NUMERIC, "C");
         }
+#else
+        if (const locale_t classic = classicLocale(); classic != locale_t{}) {
+            previous_ = ::uselocale(classic);
+        }
+#endif
         errno = callersErrno;
     }
     ClassicNumbers(const ClassicNumbers&) = delete;
     ClassicNumbers& operator=(const ClassicNumbers&) = delete;
     ~ClassicNumbers()
     {
+#if defined(_WIN32)
         if (!previous_.empty()) {
             std::setlocale(LC_NUMERIC, previous_.c_str());
             if (threadMode_ > 0) {
                 ::_configthreadlocale(threadMode_);
             }
         }
-    }
-
-private:
-    std::string previous_;
-    int threadMode_ = -1;
 #else
-    ClassicNumbers()
-    {
-        const int callersErrno = errno;
-        if (const locale_t classic = classicLocale(); classic != locale_t{}) {
-            previous_ = ::uselocale(classic);
-        }
-        errno = callersErrno;
-    }
-    ClassicNumbers(const ClassicNumbers&) = delete;
-    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
-    ~ClassicNumbers()
-    {
         if (previous_ != locale_t{}) {
             ::uselocale(previous_);
         }
+#endif
     }
 
 private:
+#if defined(_WIN32)
+    std::string previous_; // the numeric locale before, where it was not "C"
+    int threadMode_ = -1;
+#else
     // Made once and kept for the program's life, as the system's own locales are.
     static locale_t classicLocale()
     {
