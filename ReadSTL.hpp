@@ -2378,6 +2378,7 @@ inline std::string STLNumberPlace::message() const
 
 class ReadSTL {
 public:
+    // On Windows `filename` is UTF-8, or in the ANSI code page where it is not valid UTF-8.
     explicit ReadSTL(std::string filename)
         : ReadSTL(std::move(filename), readstl::detail::BlockSource::defaultBlockSize)
     {
