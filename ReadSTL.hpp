@@ -498,7 +498,8 @@ protected:
     ~ReadReport() = default;
 };
 
-// Windows's _read takes at most 2 GiB; every caller reads on to its end.
+// Windows's _read refuses a count above INT_MAX: a gigabyte at most is asked for, as every
+// caller reads on after a short read.
 inline ssize_t readFrom(int descriptor, char* into, std::size_t size)
 {
 #if defined(_WIN32)
