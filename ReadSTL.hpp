@@ -75,8 +75,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <stringapiset.h>
+#else
 #include <sys/uio.h>
 #include <unistd.h>
+#endif
 
 // NEON's 64-bit pairwise and across-vector operations exist on AArch64 only, and its
 // masks put byte 0 in bit 0 only on little-endian; every other ARM takes the portable
@@ -493,10 +498,56 @@ protected:
     ~ReadReport() = default;
 };
 
+// Windows's _read refuses a count above INT_MAX: a gigabyte at most is asked for, as every
+// caller reads on after a short read.
+inline ssize_t readFrom(int descriptor, char* into, std::size_t size)
+{
+#if defined(_WIN32)
+    return ::_read(descriptor, into, static_cast<unsigned>(std::min<std::size_t>(size, 1U << 30)));
+#else
+    return ::read(descriptor, into, size);
+#endif
+}
+
 // 32-bit glibc without _FILE_OFFSET_BITS=64 has a 32-bit off_t, and names of their own
 // for the calls that take 64-bit offsets; every other C library's POSIX names take them.
 // posix_fadvise is used only where the system declares it.
-#if defined(__GLIBC__) && !defined(__OFF_T_MATCHES_OFF64_T) && !defined(__USE_FILE_OFFSET64)
+#if defined(_WIN32)
+using FileStatus = struct _stati64;
+// Windows names files in UTF-16: a name that is valid UTF-8 is read as UTF-8, any other
+// as the ANSI code page reads it, as the system's own calls for such names do.
+inline std::wstring wideName(const char* name)
+{
+    const bool utf8 =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0) > 0;
+    const unsigned codePage = utf8 ? CP_UTF8 : CP_ACP;
+    const int size = ::MultiByteToWideChar(codePage, 0, name, -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(size, 1)), L'\0');
+    ::MultiByteToWideChar(codePage, 0, name, -1, wide.data(), size);
+    return wide;
+}
+// Binary, or a Ctrl-Z ends the file and a binary STL is no longer seen for what it is.
+inline int openForReading(const char* name)
+{
+    const std::wstring wide = wideName(name);
+    const int descriptor = ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    // Windows refuses to open a folder; elsewhere a folder opens and cannot be read.
+    FileStatus status{};
+    if (descriptor < 0 && errno == EACCES && ::_wstati64(wide.c_str(), &status) == 0 &&
+        (status.st_mode & _S_IFDIR) != 0) {
+        errno = EISDIR;
+    }
+    return descriptor;
+}
+inline int statusOf(int descriptor, FileStatus& status) { return ::_fstati64(descriptor, &status); }
+// Unlike pread, moves the file's position: a file is read again only once its scan is over.
+inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_t offset)
+{
+    return ::_lseeki64(descriptor, static_cast<long long>(offset), SEEK_SET) < 0
+               ? -1
+               : readFrom(descriptor, into, size);
+}
+#elif defined(__GLIBC__) && !defined(__OFF_T_MATCHES_OFF64_T) && !defined(__USE_FILE_OFFSET64)
 using FileStatus = struct stat64;
 inline int openForReading(const char* name) { return ::open64(name, O_RDONLY | O_CLOEXEC); }
 inline int statusOf(int descriptor, FileStatus& status) { return ::fstat64(descriptor, &status); }
@@ -541,6 +592,9 @@ public:
     {
         const int callersErrno = errno;
         descriptor_ = openForReading(filename.c_str());
+        if (descriptor_ < 0 && errno == EISDIR) {
+            report.cannotRead(errno);
+        }
         if (descriptor_ < 0) {
             report.cannotOpen(errno);
         }
@@ -730,7 +784,7 @@ private:
     {
         const int callersErrno = errno;
         while (true) {
-            const ssize_t got = ::read(file_.descriptor(), into, wanted);
+            const ssize_t got = readFrom(file_.descriptor(), into, wanted);
             if (got > 0) {
                 errno = callersErrno;
                 return static_cast<std::size_t>(got);
@@ -1593,21 +1647,45 @@ public:
     ClassicNumbers()
     {
         const int callersErrno = errno;
+#if defined(_WIN32)
+        // No uselocale: the thread's own locale where the C library keeps one for each
+        // thread, else (msvcrt.dll) the process's, set for the conversion and put back.
+        if (const char* current = std::setlocale(LC_NUMERIC, nullptr);
+            current != nullptr && std::strcmp(current, "C") != 0) {
+            previous_ = current;
+            threadMode_ = ::_configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+            std::setlocale(LC_NUMERIC, "C");
+        }
+#else
         if (const locale_t classic = classicLocale(); classic != locale_t{}) {
             previous_ = ::uselocale(classic);
         }
+#endif
         errno = callersErrno;
     }
     ClassicNumbers(const ClassicNumbers&) = delete;
     ClassicNumbers& operator=(const ClassicNumbers&) = delete;
     ~ClassicNumbers()
     {
+#if defined(_WIN32)
+        if (!previous_.empty()) {
+            std::setlocale(LC_NUMERIC, previous_.c_str());
+            if (threadMode_ > 0) {
+                ::_configthreadlocale(threadMode_);
+            }
+        }
+#else
         if (previous_ != locale_t{}) {
             ::uselocale(previous_);
         }
+#endif
     }
 
 private:
+#if defined(_WIN32)
+    std::string previous_; // the numeric locale before, where it was not "C"
+    int threadMode_ = -1;
+#else
     // Made once and kept for the program's life, as the system's own locales are.
     static locale_t classicLocale()
     {
@@ -1616,6 +1694,7 @@ private:
     }
 
     locale_t previous_{};
+#endif
 };
 
 // What the exact reading leaves: std::from_chars, correctly rounded like strtod, when
@@ -2305,6 +2384,7 @@ inline std::string STLNumberPlace::message() const
 
 class ReadSTL {
 public:
+    // On Windows `filename` is UTF-8, or in the ANSI code page where it is not valid UTF-8.
     explicit ReadSTL(std::string filename)
         : ReadSTL(std::move(filename), readstl::detail::BlockSource::defaultBlockSize)
     {

@@ -4,6 +4,7 @@
 #include "ReadSTL.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -37,6 +38,19 @@ std::string describeFailure(const std::string& filename)
     }
 }
 
+// An extent as the stream prints it, but a NaN with its sign on every C library: some
+// print a negative NaN without it.
+void printExtent(const char* label, double value)
+{
+    std::cout << label;
+    if (std::isnan(value)) {
+        std::cout << (std::signbit(value) ? "-nan" : "nan");
+    } else {
+        std::cout << value;
+    }
+    std::cout << std::endl;
+}
+
 std::string describeWriteError(int error)
 {
     return std::string("write error: ") + (error != 0 ? std::strerror(error) : "unknown error");
@@ -61,12 +75,12 @@ int main()
     }
 
     std::cout << "Facets in file: " << stl1->getNumFacets() << std::endl;
-    std::cout << "X Min: " << stl1->getXmin() << std::endl;
-    std::cout << "X Max: " << stl1->getXmax() << std::endl;
-    std::cout << "Y Min: " << stl1->getYmin() << std::endl;
-    std::cout << "Y Max: " << stl1->getYmax() << std::endl;
-    std::cout << "Z Min: " << stl1->getZmin() << std::endl;
-    std::cout << "Z Max: " << stl1->getZmax() << std::endl;
+    printExtent("X Min: ", stl1->getXmin());
+    printExtent("X Max: ", stl1->getXmax());
+    printExtent("Y Min: ", stl1->getYmin());
+    printExtent("Y Max: ", stl1->getYmax());
+    printExtent("Z Min: ", stl1->getZmin());
+    printExtent("Z Max: ", stl1->getZmax());
     // A report that did not reach its reader is a failure, as it is for cat and wc;
     // after a failed write the stream writes nothing more, so errno still tells why.
     if (!std::cout) {
