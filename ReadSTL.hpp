@@ -162,13 +162,29 @@ namespace readstl::detail {
 // Loads and bit scans on either byte order, and the one definition of the bytes that
 // separate words.
 
+// The compiler's own constructs, each with its standard or portable form, so that a
+// port to another compiler (MSVC is not tried) is this section's work:
+// - [[gnu::always_inline]] and [[gnu::noinline]], throughout: a compiler ignores an
+//   attribute of a namespace it does not know (MSVC warns, C5030; its own forms are
+//   __forceinline and __declspec(noinline));
+// - ssize_t, POSIX's, from the file calls: MSVC would take `using ssize_t =
+//   std::ptrdiff_t;` here.
+
+// Whether bytes are stored highest first: C++20's std::endian. A compiler that names
+// no byte order (MSVC) builds for little-endian machines only.
+#if defined(__BYTE_ORDER__)
+inline constexpr bool bigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+#else
+inline constexpr bool bigEndian = false;
+#endif
+
 // The eight bytes at `p` as one integer whose lowest byte is p[0], on either byte
-// order.
+// order. The swap is C++23's std::byteswap, MSVC's _byteswap_uint64.
 inline std::uint64_t loadEightBytes(const char* p)
 {
     std::uint64_t group;
     std::memcpy(&group, p, sizeof group);
-    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) {
+    if constexpr (bigEndian) {
         group = __builtin_bswap64(group);
     }
     return group;
@@ -179,23 +195,32 @@ inline std::uint32_t loadFourBytes(const char* p)
 {
     std::uint32_t group;
     std::memcpy(&group, p, sizeof group);
-    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) {
+    if constexpr (bigEndian) {
         group = __builtin_bswap32(group);
     }
     return group;
 }
 
-// The index of the lowest set bit; `bits` is not zero.
+// The index of the lowest set bit; `bits` is not zero. C++20's std::countr_zero, MSVC's
+// _BitScanForward64.
 inline std::size_t lowestBit(std::uint64_t bits)
 {
     return static_cast<unsigned>(__builtin_ctzll(bits));
 }
 
-// The index of the highest set bit; `bits` is not zero.
+// The index of the highest set bit; `bits` is not zero. C++20's std::countl_zero
+// subtracted from 63, MSVC's _BitScanReverse64.
 inline std::size_t highestBit(std::uint64_t bits)
 {
     return 63U - static_cast<unsigned>(__builtin_clzll(bits));
 }
+
+// Sixteen bytes as one of the compiler's vectors, whose operations lower to the
+// machine's own or, where it has none, to integers. Outside the vector machines no
+// function takes or returns one, as 32-bit x86 without SSE passes vectors otherwise
+// than with it. MSVC has no such type: std::array<unsigned char, 16> with loops over
+// it would stand in, and its SSE2 primitives would take __m128i.
+using Sixteen = unsigned char __attribute__((vector_size(16)));
 
 // Bits `from` to 63 of a mask over 64 bytes.
 inline std::uint64_t bitsFrom(std::size_t from)
@@ -245,12 +270,6 @@ constexpr ByteClass classOf(char c) { return byteClasses[static_cast<unsigned ch
 // The searches may read up to 63 bytes before and after the range they are given; the
 // block source's padding of this size makes those bytes readable.
 inline constexpr std::size_t searchReach = 64;
-
-// Sixteen bytes as one of the compiler's vectors, whose operations lower to the
-// machine's own or, where it has none, to integers. Outside the vector machines no
-// function takes or returns one, as 32-bit x86 without SSE passes vectors otherwise
-// than with it.
-using Sixteen = unsigned char __attribute__((vector_size(16)));
 
 // Byte by byte; compiled on every machine, so that tests can hold the others to it.
 namespace portable {
