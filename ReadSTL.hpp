@@ -1631,6 +1631,23 @@ private:
     locale_t previous_{};
 };
 
+// std::from_chars for a double, where the C++ library has it: libstdc++ from GCC 11
+// names it by __cpp_lib_to_chars, libc++ from version 20 by its version alone, and
+// Apple's only for the systems whose library holds it. Elsewhere it reads nothing, and
+// std::stod takes every word.
+#if defined(__cpp_lib_to_chars) ||                                                                 \
+    (_LIBCPP_VERSION >= 200000 && _LIBCPP_AVAILABILITY_HAS_FROM_CHARS_FLOATING_POINT)
+inline std::from_chars_result fromChars(std::string_view word, double& value)
+{
+    return std::from_chars(word.data(), word.data() + word.size(), value);
+}
+#else
+inline std::from_chars_result fromChars(std::string_view word, double& /*value*/)
+{
+    return {word.data(), std::errc::function_not_supported};
+}
+#endif
+
 // What the exact reading leaves: std::from_chars, correctly rounded like strtod, when
 // its result is finite and above the smallest normal double, or a zero written as
 // zero: there strtod reports no range error. Everything else, including every
@@ -1641,7 +1658,7 @@ inline double convertSlowly(std::string_view word, bool isDecimal, bool writtenA
 {
     if (isDecimal) {
         double value = 0;
-        const auto [parsed, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        const auto [parsed, error] = fromChars(word, value);
         if (error == std::errc() && parsed == word.data() + word.size() &&
             (isSafelyNormal(value) || (value == 0 && writtenAsZero))) {
             return value;
