@@ -512,9 +512,20 @@ protected:
     ~ReadReport() = default;
 };
 
+// Linux's two extras, preadv2 with RWF_NOWAIT, which reads only what the system's cache
+// holds, and posix_fadvise, are used together or not at all: without the first a cached
+// block cannot be told from one a disk must give, so no advice is given, and the
+// system's own read-ahead serves the sequential read. macOS and the BSDs build without
+// them, as a build that defines READSTL_WITHOUT_LINUX_EXTRAS does on Linux.
+#if defined(RWF_NOWAIT) && defined(POSIX_FADV_SEQUENTIAL) && !defined(READSTL_WITHOUT_LINUX_EXTRAS)
+#define READSTL_LINUX_EXTRAS 1
+inline constexpr bool readsWithLinuxExtras = true;
+#else
+inline constexpr bool readsWithLinuxExtras = false;
+#endif
+
 // 32-bit glibc without _FILE_OFFSET_BITS=64 has a 32-bit off_t, and names of their own
 // for the calls that take 64-bit offsets; every other C library's POSIX names take them.
-// posix_fadvise is used only where the system declares it.
 #if defined(__GLIBC__) && !defined(__OFF_T_MATCHES_OFF64_T) && !defined(__USE_FILE_OFFSET64)
 using FileStatus = struct stat64;
 inline int openForReading(const char* name) { return ::open64(name, O_RDONLY | O_CLOEXEC); }
@@ -523,7 +534,7 @@ inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_
 {
     return ::pread64(descriptor, into, size, static_cast<off64_t>(offset));
 }
-#if defined(POSIX_FADV_SEQUENTIAL)
+#if defined(READSTL_LINUX_EXTRAS)
 inline constexpr auto fileAdvice = &::posix_fadvise64;
 #endif
 #else
@@ -534,7 +545,7 @@ inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_
 {
     return ::pread(descriptor, into, size, static_cast<off_t>(offset));
 }
-#if defined(POSIX_FADV_SEQUENTIAL)
+#if defined(READSTL_LINUX_EXTRAS)
 inline constexpr auto fileAdvice = &::posix_fadvise;
 #endif
 #endif
@@ -545,7 +556,7 @@ inline constexpr auto fileAdvice = &::posix_fadvise;
 inline void advise([[maybe_unused]] int descriptor, [[maybe_unused]] std::uint64_t offset = 0,
                    [[maybe_unused]] std::uint64_t length = 0)
 {
-#if defined(POSIX_FADV_SEQUENTIAL)
+#if defined(READSTL_LINUX_EXTRAS)
     using Offset = decltype(FileStatus::st_size);
     fileAdvice(descriptor, static_cast<Offset>(offset), static_cast<Offset>(length),
                length == 0 ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_WILLNEED);
@@ -720,7 +731,7 @@ private:
     // for a disk; 0 where the system reads nothing that way.
     std::size_t readCached([[maybe_unused]] char* into, [[maybe_unused]] std::size_t wanted)
     {
-#if defined(RWF_NOWAIT)
+#if defined(READSTL_LINUX_EXTRAS)
         const int callersErrno = errno;
         iovec part{into, wanted};
         const ssize_t got = ::preadv2(file_.descriptor(), &part, 1, -1, RWF_NOWAIT);
@@ -775,6 +786,7 @@ private:
     std::uint64_t askedUpTo_ = 0; // where the system's read ahead of the scan ends
     std::string_view lastText_;   // the text handed out last
 };
+#undef READSTL_LINUX_EXTRAS
 
 // ---- 4. Long words ------------------------------------------------------------------
 // A bounded stand-in for a word of any length, on which std::stod has the outcome it
