@@ -15,8 +15,8 @@
 // - STLFileError (a std::runtime_error) when the file cannot be opened or read, or
 //   ends before its "endsolid" line; the message names the file, and the line where
 //   the text ends or that the file looks like a binary STL file;
-// - std::invalid_argument or std::out_of_range, whose what() is std::stod's, only
-//   "stod", when a normal component is not a number or lies outside the range of a
+// - std::invalid_argument or std::out_of_range, whose what() is std::stod's ("stod"
+//   in libstdc++), when a normal component is not a number or lies outside the range of a
 //   double: STLNotANumber and STLNumberOutOfRange, whose STLNumberPlace also gives a
 //   message that names the file, the line where the file can be read again, and the
 //   word;
