@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <system_error>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -339,6 +343,35 @@ TEST(Conversion, KeptFormsReadTheirOwnWordsOnly)
             }
             EXPECT_EQ(convertedByReader(c.word), convertedByStod(c.word)) << "word: " << c.word;
         }
+    }
+}
+
+// Whether the C++ library has std::from_chars for a `Number`, by whether a call to it
+// compiles: libc++ before version 20 deletes it for a double.
+template <typename Number, typename = void>
+struct LibraryReadsByFromChars : std::false_type {
+};
+template <typename Number>
+struct LibraryReadsByFromChars<Number, std::void_t<decltype(std::from_chars(
+                                           std::declval<const char*>(), std::declval<const char*>(),
+                                           std::declval<Number&>()))>> : std::true_type {
+};
+
+// Where the library has std::from_chars for a double, the slow path reads with it what
+// std::stod reads, to the bit; elsewhere it reads nothing, and std::stod takes the word.
+TEST(Conversion, TakesFromCharsWhereTheLibraryHasIt)
+{
+    constexpr bool libraryHasIt = LibraryReadsByFromChars<double>::value;
+    for (const std::string word : {"0.1", "12345678901234567890", "-2.2250738585072014e-300"}) {
+        double value = 0;
+        const auto [parsed, error] = readstl::detail::fromChars(word, value);
+        EXPECT_EQ(error == std::errc(), libraryHasIt) << "word: " << word;
+        if (libraryHasIt) {
+            EXPECT_EQ(parsed, word.data() + word.size()) << "word: " << word;
+            EXPECT_EQ(testsupport::bitsOf(value), testsupport::bitsOf(std::stod(word)))
+                << "word: " << word;
+        }
+        EXPECT_EQ(convertedByReader(word), convertedByStod(word)) << "word: " << word;
     }
 }
 
