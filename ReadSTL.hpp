@@ -16,19 +16,20 @@
 //   ends before its "endsolid" line; the message names the file, and the line where
 //   the text ends or that the file looks like a binary STL file;
 // - std::invalid_argument or std::out_of_range, whose what() is std::stod's ("stod"
-//   in libstdc++), when a normal component is not a number or lies outside the range of a
-//   double: STLNotANumber and STLNumberOutOfRange, whose STLNumberPlace also gives a
-//   message that names the file, the line where the file can be read again, and the
-//   word;
+//   in libstdc++), when a normal component is not a number or lies outside the range
+//   of a double: STLNotANumber and STLNumberOutOfRange, whose STLNumberPlace also
+//   gives a message that names the file, the line where the file can be read again,
+//   and the word;
 // - std::overflow_error past 2147483647 facets; the message names the file.
 // A name longer than a message line is cut in the middle, where "..." marks the cut.
 //
 // How it reads: on the caller's thread, into one buffer; a regular file a block of
 // 128 KiB at a time, asking the system for the next megabytes ahead of the scan once
-// its cache lacks a block; a pipe or a terminal as its data arrives, never ahead. Once
-// a read has found the end, nothing more is read. Memory stays flat whatever the file
-// holds: one buffer, and at most 4 KiB of any word; only the message of a failure reads
-// a regular file again, in a second buffer, to count its lines up to the failure.
+// its cache lacks a block (on Linux; elsewhere it gives no advice); a pipe or a
+// terminal as its data arrives, never ahead. Once a read has found the end, nothing
+// more is read. Memory stays flat whatever the file holds: one buffer, and at most
+// 4 KiB of any word; only the message of a failure reads a regular file again, in a
+// second buffer, to count its lines up to the failure.
 //
 // Numbers are read as strtod reads them in the classic "C" locale, whatever locale
 // the program has set, and the result is strtod's to the last bit.
@@ -162,13 +163,10 @@ namespace readstl::detail {
 // Loads and bit scans on either byte order, and the one definition of the bytes that
 // separate words.
 
-// The compiler's own constructs, each with its standard or portable form, so that a
-// port to another compiler (MSVC is not tried) is this section's work:
-// - [[gnu::always_inline]] and [[gnu::noinline]], throughout: a compiler ignores an
-//   attribute of a namespace it does not know (MSVC warns, C5030; its own forms are
-//   __forceinline and __declspec(noinline));
-// - ssize_t, POSIX's, from the file calls: MSVC would take `using ssize_t =
-//   std::ptrdiff_t;` here.
+// The compiler's own constructs stand here, each with its standard or MSVC form, so
+// that a port (MSVC is not tried) is this section's work. Elsewhere only attributes of
+// the gnu namespace, which other compilers ignore (MSVC's own are __forceinline and
+// __declspec(noinline)), and POSIX's ssize_t (for MSVC: using ssize_t = std::ptrdiff_t).
 
 // Whether bytes are stored highest first: C++20's std::endian. A compiler that names
 // no byte order (MSVC) builds for little-endian machines only.
@@ -218,8 +216,7 @@ inline std::size_t highestBit(std::uint64_t bits)
 // Sixteen bytes as one of the compiler's vectors, whose operations lower to the
 // machine's own or, where it has none, to integers. Outside the vector machines no
 // function takes or returns one, as 32-bit x86 without SSE passes vectors otherwise
-// than with it. MSVC has no such type: std::array<unsigned char, 16> with loops over
-// it would stand in, and its SSE2 primitives would take __m128i.
+// than with it. MSVC has none: an array of 16 bytes, and __m128i for SSE2.
 using Sixteen = unsigned char __attribute__((vector_size(16)));
 
 // Bits `from` to 63 of a mask over 64 bytes.
@@ -512,11 +509,10 @@ protected:
     ~ReadReport() = default;
 };
 
-// Linux's two extras, preadv2 with RWF_NOWAIT, which reads only what the system's cache
-// holds, and posix_fadvise, are used together or not at all: without the first a cached
-// block cannot be told from one a disk must give, so no advice is given, and the
-// system's own read-ahead serves the sequential read. macOS and the BSDs build without
-// them, as a build that defines READSTL_WITHOUT_LINUX_EXTRAS does on Linux.
+// Linux's extras, preadv2 with RWF_NOWAIT (a read of what the cache holds) and
+// posix_fadvise, go together: without the first a cached block cannot be told from one
+// a disk must give, so no advice is given, and the system's read-ahead serves. macOS
+// and the BSDs build without both, as a build with READSTL_WITHOUT_LINUX_EXTRAS does.
 #if defined(RWF_NOWAIT) && defined(POSIX_FADV_SEQUENTIAL) && !defined(READSTL_WITHOUT_LINUX_EXTRAS)
 #define READSTL_LINUX_EXTRAS 1
 inline constexpr bool readsWithLinuxExtras = true;
@@ -1644,21 +1640,18 @@ private:
 };
 
 // std::from_chars for a double, where the C++ library has it: libstdc++ from GCC 11
-// names it by __cpp_lib_to_chars, libc++ from version 20 by its version alone, and
-// Apple's only for the systems whose library holds it. Elsewhere it reads nothing, and
-// std::stod takes every word.
-#if defined(__cpp_lib_to_chars) ||                                                                 \
-    (_LIBCPP_VERSION >= 200000 && _LIBCPP_AVAILABILITY_HAS_FROM_CHARS_FLOATING_POINT)
-inline std::from_chars_result fromChars(std::string_view word, double& value)
+// names it by __cpp_lib_to_chars, libc++ from version 20 by its version alone, Apple's
+// only where the target system's library holds it. Elsewhere it takes no word, and
+// std::stod reads those too.
+inline std::from_chars_result fromChars(std::string_view word, [[maybe_unused]] double& value)
 {
+#if defined(__cpp_lib_to_chars) || (defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 200000 &&       \
+                                    _LIBCPP_AVAILABILITY_HAS_FROM_CHARS_FLOATING_POINT)
     return std::from_chars(word.data(), word.data() + word.size(), value);
-}
 #else
-inline std::from_chars_result fromChars(std::string_view word, double& /*value*/)
-{
     return {word.data(), std::errc::function_not_supported};
-}
 #endif
+}
 
 // What the exact reading leaves: std::from_chars, correctly rounded like strtod, when
 // its result is finite and above the smallest normal double, or a zero written as
