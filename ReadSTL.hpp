@@ -1641,17 +1641,14 @@ private:
 
 // std::from_chars for a double, where the C++ library has it: libstdc++ from GCC 11
 // names it by __cpp_lib_to_chars, libc++ from version 20 by its version alone, Apple's
-// only where the target system's library holds it. Elsewhere it takes no word, and
-// std::stod reads those too.
-inline std::from_chars_result fromChars(std::string_view word, [[maybe_unused]] double& value)
-{
+// only where the target system's library holds it. Elsewhere std::stod reads all.
 #if defined(__cpp_lib_to_chars) || (defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 200000 &&       \
                                     _LIBCPP_AVAILABILITY_HAS_FROM_CHARS_FLOATING_POINT)
-    return std::from_chars(word.data(), word.data() + word.size(), value);
+#define READSTL_DOUBLE_FROM_CHARS 1
+inline constexpr bool readsByFromChars = true;
 #else
-    return {word.data(), std::errc::function_not_supported};
+inline constexpr bool readsByFromChars = false;
 #endif
-}
 
 // What the exact reading leaves: std::from_chars, correctly rounded like strtod, when
 // its result is finite and above the smallest normal double, or a zero written as
@@ -1659,16 +1656,19 @@ inline std::from_chars_result fromChars(std::string_view word, [[maybe_unused]] 
 // failure, is left to std::stod itself; a token that holds a keyword has an empty
 // text, which std::stod refuses as a non-number. Its failure leaves as the same
 // exception, with the word beside it for the message.
-inline double convertSlowly(std::string_view word, bool isDecimal, bool writtenAsZero)
+inline double convertSlowly(std::string_view word, [[maybe_unused]] bool isDecimal,
+                            [[maybe_unused]] bool writtenAsZero)
 {
+#if defined(READSTL_DOUBLE_FROM_CHARS)
     if (isDecimal) {
         double value = 0;
-        const auto [parsed, error] = fromChars(word, value);
+        const auto [parsed, error] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (error == std::errc() && parsed == word.data() + word.size() &&
             (isSafelyNormal(value) || (value == 0 && writtenAsZero))) {
             return value;
         }
     }
+#endif
     const std::string copy(word);
     const ClassicNumbers classic;
     try {
@@ -1679,6 +1679,7 @@ inline double convertSlowly(std::string_view word, bool isDecimal, bool writtenA
         throw STLNumberOutOfRange(failure, word);
     }
 }
+#undef READSTL_DOUBLE_FROM_CHARS
 
 // Any word as std::stod converts it, and the form it is written in, when it is written
 // in one of them: each form is read by its own reader alone, and every other word by the

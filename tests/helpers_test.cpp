@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <random>
 #include <string>
-#include <system_error>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -357,20 +356,14 @@ struct LibraryReadsByFromChars<Number, std::void_t<decltype(std::from_chars(
                                            std::declval<Number&>()))>> : std::true_type {
 };
 
-// Where the library has std::from_chars for a double, the slow path reads with it what
-// std::stod reads, to the bit; elsewhere it reads nothing, and std::stod takes the word.
+// The reader takes std::from_chars for a double exactly where the C++ library has it,
+// so that a library that gains it is not left to std::stod alone; either way the words
+// it would read come out as std::stod gives them.
 TEST(Conversion, TakesFromCharsWhereTheLibraryHasIt)
 {
-    constexpr bool libraryHasIt = LibraryReadsByFromChars<double>::value;
-    for (const std::string word : {"0.1", "12345678901234567890", "-2.2250738585072014e-300"}) {
-        double value = 0;
-        const auto [parsed, error] = readstl::detail::fromChars(word, value);
-        EXPECT_EQ(error == std::errc(), libraryHasIt) << "word: " << word;
-        if (libraryHasIt) {
-            EXPECT_EQ(parsed, word.data() + word.size()) << "word: " << word;
-            EXPECT_EQ(testsupport::bitsOf(value), testsupport::bitsOf(std::stod(word)))
-                << "word: " << word;
-        }
+    EXPECT_EQ(readstl::detail::readsByFromChars, LibraryReadsByFromChars<double>::value);
+    for (const std::string word : {"0.1000000000000000055511151231257827", "12345678901234567890",
+                                   "-2.2250738585072014e-300"}) {
         EXPECT_EQ(convertedByReader(word), convertedByStod(word)) << "word: " << word;
     }
 }
