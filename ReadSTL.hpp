@@ -15,20 +15,21 @@
 // - STLFileError (a std::runtime_error) when the file cannot be opened or read, or
 //   ends before its "endsolid" line; the message names the file, and the line where
 //   the text ends or that the file looks like a binary STL file;
-// - std::invalid_argument or std::out_of_range, whose what() is std::stod's, only
-//   "stod", when a normal component is not a number or lies outside the range of a
-//   double: STLNotANumber and STLNumberOutOfRange, whose STLNumberPlace also gives a
-//   message that names the file, the line where the file can be read again, and the
-//   word;
+// - std::invalid_argument or std::out_of_range, whose what() is std::stod's ("stod"
+//   in libstdc++), when a normal component is not a number or lies outside the range
+//   of a double: STLNotANumber and STLNumberOutOfRange, whose STLNumberPlace also
+//   gives a message that names the file, the line where the file can be read again,
+//   and the word;
 // - std::overflow_error past 2147483647 facets; the message names the file.
 // A name longer than a message line is cut in the middle, where "..." marks the cut.
 //
 // How it reads: on the caller's thread, into one buffer; a regular file a block of
 // 128 KiB at a time, asking the system for the next megabytes ahead of the scan once
-// its cache lacks a block; a pipe or a terminal as its data arrives, never ahead. Once
-// a read has found the end, nothing more is read. Memory stays flat whatever the file
-// holds: one buffer, and at most 4 KiB of any word; only the message of a failure reads
-// a regular file again, in a second buffer, to count its lines up to the failure.
+// its cache lacks a block (on Linux; elsewhere it gives no advice); a pipe or a
+// terminal as its data arrives, never ahead. Once a read has found the end, nothing
+// more is read. Memory stays flat whatever the file holds: one buffer, and at most
+// 4 KiB of any word; only the message of a failure reads a regular file again, in a
+// second buffer, to count its lines up to the failure.
 //
 // Numbers are read as strtod reads them in the classic "C" locale, whatever locale
 // the program has set, and the result is strtod's to the last bit.
@@ -167,13 +168,26 @@ namespace readstl::detail {
 // Loads and bit scans on either byte order, and the one definition of the bytes that
 // separate words.
 
+// The compiler's own constructs stand here, each with its standard or MSVC form, so
+// that a port (MSVC is not tried) is this section's work. Elsewhere only attributes of
+// the gnu namespace, which other compilers ignore (MSVC's own are __forceinline and
+// __declspec(noinline)), and POSIX's ssize_t (for MSVC: using ssize_t = std::ptrdiff_t).
+
+// Whether bytes are stored highest first: C++20's std::endian. A compiler that names
+// no byte order (MSVC) builds for little-endian machines only.
+#if defined(__BYTE_ORDER__)
+inline constexpr bool bigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+#else
+inline constexpr bool bigEndian = false;
+#endif
+
 // The eight bytes at `p` as one integer whose lowest byte is p[0], on either byte
-// order.
+// order. The swap is C++23's std::byteswap, MSVC's _byteswap_uint64.
 inline std::uint64_t loadEightBytes(const char* p)
 {
     std::uint64_t group;
     std::memcpy(&group, p, sizeof group);
-    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) {
+    if constexpr (bigEndian) {
         group = __builtin_bswap64(group);
     }
     return group;
@@ -184,23 +198,31 @@ inline std::uint32_t loadFourBytes(const char* p)
 {
     std::uint32_t group;
     std::memcpy(&group, p, sizeof group);
-    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) {
+    if constexpr (bigEndian) {
         group = __builtin_bswap32(group);
     }
     return group;
 }
 
-// The index of the lowest set bit; `bits` is not zero.
+// The index of the lowest set bit; `bits` is not zero. C++20's std::countr_zero, MSVC's
+// _BitScanForward64.
 inline std::size_t lowestBit(std::uint64_t bits)
 {
     return static_cast<unsigned>(__builtin_ctzll(bits));
 }
 
-// The index of the highest set bit; `bits` is not zero.
+// The index of the highest set bit; `bits` is not zero. C++20's std::countl_zero
+// subtracted from 63, MSVC's _BitScanReverse64.
 inline std::size_t highestBit(std::uint64_t bits)
 {
     return 63U - static_cast<unsigned>(__builtin_clzll(bits));
 }
+
+// Sixteen bytes as one of the compiler's vectors, whose operations lower to the
+// machine's own or, where it has none, to integers. Outside the vector machines no
+// function takes or returns one, as 32-bit x86 without SSE passes vectors otherwise
+// than with it. MSVC has none: an array of 16 bytes, and __m128i for SSE2.
+using Sixteen = unsigned char __attribute__((vector_size(16)));
 
 // Bits `from` to 63 of a mask over 64 bytes.
 inline std::uint64_t bitsFrom(std::size_t from)
@@ -250,12 +272,6 @@ constexpr ByteClass classOf(char c) { return byteClasses[static_cast<unsigned ch
 // The searches may read up to 63 bytes before and after the range they are given; the
 // block source's padding of this size makes those bytes readable.
 inline constexpr std::size_t searchReach = 64;
-
-// Sixteen bytes as one of the compiler's vectors, whose operations lower to the
-// machine's own or, where it has none, to integers. Outside the vector machines no
-// function takes or returns one, as 32-bit x86 without SSE passes vectors otherwise
-// than with it.
-using Sixteen = unsigned char __attribute__((vector_size(16)));
 
 // Byte by byte; compiled on every machine, so that tests can hold the others to it.
 namespace portable {
@@ -498,6 +514,17 @@ protected:
     ~ReadReport() = default;
 };
 
+// Linux's extras, preadv2 with RWF_NOWAIT (a read of what the cache holds) and
+// posix_fadvise, go together: without the first a cached block cannot be told from one
+// a disk must give, so no advice is given, and the system's read-ahead serves. macOS
+// and the BSDs build without both, as a build with READSTL_WITHOUT_LINUX_EXTRAS does.
+#if defined(RWF_NOWAIT) && defined(POSIX_FADV_SEQUENTIAL) && !defined(READSTL_WITHOUT_LINUX_EXTRAS)
+#define READSTL_LINUX_EXTRAS 1
+inline constexpr bool readsWithLinuxExtras = true;
+#else
+inline constexpr bool readsWithLinuxExtras = false;
+#endif
+
 // Windows's _read refuses a count above INT_MAX: a gigabyte at most is asked for, as every
 // caller reads on after a short read.
 inline ssize_t readFrom(int descriptor, char* into, std::size_t size)
@@ -511,7 +538,6 @@ inline ssize_t readFrom(int descriptor, char* into, std::size_t size)
 
 // 32-bit glibc without _FILE_OFFSET_BITS=64 has a 32-bit off_t, and names of their own
 // for the calls that take 64-bit offsets; every other C library's POSIX names take them.
-// posix_fadvise is used only where the system declares it.
 #if defined(_WIN32)
 using FileStatus = struct _stati64;
 // Windows names files in UTF-16: a name that is valid UTF-8 is read as UTF-8, any other
@@ -555,7 +581,7 @@ inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_
 {
     return ::pread64(descriptor, into, size, static_cast<off64_t>(offset));
 }
-#if defined(POSIX_FADV_SEQUENTIAL)
+#if defined(READSTL_LINUX_EXTRAS)
 inline constexpr auto fileAdvice = &::posix_fadvise64;
 #endif
 #else
@@ -566,7 +592,7 @@ inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_
 {
     return ::pread(descriptor, into, size, static_cast<off_t>(offset));
 }
-#if defined(POSIX_FADV_SEQUENTIAL)
+#if defined(READSTL_LINUX_EXTRAS)
 inline constexpr auto fileAdvice = &::posix_fadvise;
 #endif
 #endif
@@ -577,7 +603,7 @@ inline constexpr auto fileAdvice = &::posix_fadvise;
 inline void advise([[maybe_unused]] int descriptor, [[maybe_unused]] std::uint64_t offset = 0,
                    [[maybe_unused]] std::uint64_t length = 0)
 {
-#if defined(POSIX_FADV_SEQUENTIAL)
+#if defined(READSTL_LINUX_EXTRAS)
     using Offset = decltype(FileStatus::st_size);
     fileAdvice(descriptor, static_cast<Offset>(offset), static_cast<Offset>(length),
                length == 0 ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_WILLNEED);
@@ -755,7 +781,7 @@ private:
     // for a disk; 0 where the system reads nothing that way.
     std::size_t readCached([[maybe_unused]] char* into, [[maybe_unused]] std::size_t wanted)
     {
-#if defined(RWF_NOWAIT)
+#if defined(READSTL_LINUX_EXTRAS)
         const int callersErrno = errno;
         iovec part{into, wanted};
         const ssize_t got = ::preadv2(file_.descriptor(), &part, 1, -1, RWF_NOWAIT);
@@ -810,6 +836,7 @@ private:
     std::uint64_t askedUpTo_ = 0; // where the system's read ahead of the scan ends
     std::string_view lastText_;   // the text handed out last
 };
+#undef READSTL_LINUX_EXTRAS
 
 // ---- 4. Long words ------------------------------------------------------------------
 // A bounded stand-in for a word of any length, on which std::stod has the outcome it
@@ -1697,14 +1724,27 @@ private:
 #endif
 };
 
+// std::from_chars for a double, where the C++ library has it: libstdc++ from GCC 11
+// names it by __cpp_lib_to_chars, libc++ from version 20 by its version alone, Apple's
+// only where the target system's library holds it. Elsewhere std::stod reads all.
+#if defined(__cpp_lib_to_chars) || (defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 200000 &&       \
+                                    _LIBCPP_AVAILABILITY_HAS_FROM_CHARS_FLOATING_POINT)
+#define READSTL_DOUBLE_FROM_CHARS 1
+inline constexpr bool readsByFromChars = true;
+#else
+inline constexpr bool readsByFromChars = false;
+#endif
+
 // What the exact reading leaves: std::from_chars, correctly rounded like strtod, when
 // its result is finite and above the smallest normal double, or a zero written as
 // zero: there strtod reports no range error. Everything else, including every
 // failure, is left to std::stod itself; a token that holds a keyword has an empty
 // text, which std::stod refuses as a non-number. Its failure leaves as the same
 // exception, with the word beside it for the message.
-inline double convertSlowly(std::string_view word, bool isDecimal, bool writtenAsZero)
+inline double convertSlowly(std::string_view word, [[maybe_unused]] bool isDecimal,
+                            [[maybe_unused]] bool writtenAsZero)
 {
+#if defined(READSTL_DOUBLE_FROM_CHARS)
     if (isDecimal) {
         double value = 0;
         const auto [parsed, error] = std::from_chars(word.data(), word.data() + word.size(), value);
@@ -1713,6 +1753,7 @@ inline double convertSlowly(std::string_view word, bool isDecimal, bool writtenA
             return value;
         }
     }
+#endif
     const std::string copy(word);
     const ClassicNumbers classic;
     try {
@@ -1723,6 +1764,7 @@ inline double convertSlowly(std::string_view word, bool isDecimal, bool writtenA
         throw STLNumberOutOfRange(failure, word);
     }
 }
+#undef READSTL_DOUBLE_FROM_CHARS
 
 // Any word as std::stod converts it, and the form it is written in, when it is written
 // in one of them: each form is read by its own reader alone, and every other word by the

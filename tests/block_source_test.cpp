@@ -159,38 +159,86 @@ TEST(BlockSourceReading, ReadsEachBlockWhenAskedOnTheCallersThread)
     }
 }
 
-// The whole run of the program, from its start to its end, on a file of many blocks:
-// strace sees each clone, and one that makes a thread carries CLONE_THREAD.
-TEST(BlockSourceProgram, StartsNoThreadOnAFileOfManyBlocks)
+// The program's whole run on a file, from its start to its end, under strace, which
+// records the calls `syscalls` names (a list for its -e trace=) and execve; why it
+// cannot, if so.
+struct ProgramTrace {
+    Outcome run;
+    std::string calls;
+    std::string cannot;
+};
+
+ProgramTrace traceProgram(const std::string& syscalls, const std::string& path)
 {
     if (runScript("command -v strace").status != 0) {
-        GTEST_SKIP() << "strace is not installed";
+        return {{}, {}, "strace is not installed"};
     }
     std::ifstream program(STLREPORT_EXE, std::ios::binary);
     std::string start(2, '\0');
     program.read(start.data(), 2);
     if (start == "#!") {
-        GTEST_SKIP() << "the program runs through a script, under an emulator with threads of "
-                        "its own";
+        return {
+            {}, {}, "the program runs through a script, under an emulator with threads of its own"};
     }
+    const TempFile trace("");
+    // LeakSanitizer, where it is built in, clones a task of its own at the end.
+    ProgramTrace traced;
+    traced.run = runScript(
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec strace -f -qq -o " +
+        quoted(trace.path()) + " -e trace=execve," + syscalls + " " + quoted(STLREPORT_EXE) +
+        " <<< " + quoted(path));
+    traced.calls = contentOf(trace.path());
+    if (traced.calls.find("execve(") == std::string::npos) {
+        traced.cannot = "strace cannot trace here: " + traced.run.err;
+    }
+    return traced;
+}
+
+// A file of many blocks: strace sees each clone, and one that makes a thread carries
+// CLONE_THREAD.
+TEST(BlockSourceProgram, StartsNoThreadOnAFileOfManyBlocks)
+{
     const std::string text = "solid big\n" + repeated(facet("0 0 1"), 100000) + "endsolid big\n";
     ASSERT_GT(text.size(), 8 * BlockSource::defaultBlockSize);
     const TempFile file(text);
-    const TempFile trace("");
-    // LeakSanitizer, where it is built in, clones a task of its own at the end.
-    const Outcome run = runScript(
-        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" exec strace -f -qq -o " +
-        quoted(trace.path()) + " -e trace=execve,clone,clone3 " + quoted(STLREPORT_EXE) + " <<< " +
-        quoted(file.path()));
-    const std::string calls = contentOf(trace.path());
-    if (calls.find("execve(") == std::string::npos) {
-        GTEST_SKIP() << "strace cannot trace here: " << run.err;
+    const ProgramTrace traced = traceProgram("clone,clone3", file.path());
+    if (!traced.cannot.empty()) {
+        GTEST_SKIP() << traced.cannot;
     }
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, testsupport::prompt +
-                           "Facets in file: 100000\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\n"
-                           "Z Min: 1\nZ Max: 1\n");
-    EXPECT_EQ(calls.find("CLONE_THREAD"), std::string::npos) << calls;
+    EXPECT_EQ(traced.run.status, 0) << traced.run.err;
+    EXPECT_EQ(traced.run.out, testsupport::prompt +
+                                  "Facets in file: 100000\nX Min: 0\nX Max: 0\nY Min: 0\nY Max: 0\n"
+                                  "Z Min: 1\nZ Max: 1\n");
+    EXPECT_EQ(traced.calls.find("CLONE_THREAD"), std::string::npos) << traced.calls;
+}
+
+// A file just written, which the system's cache holds whole, of one block or of many: with
+// Linux's extras the program tells the system that it reads the file in order, reads
+// each block without waiting, and asks for nothing ahead; without them, where a cached
+// block cannot be told from one a disk must give, it makes neither call.
+TEST(BlockSourceProgram, AsksNothingAheadOfAFileTheCacheHolds)
+{
+    for (const std::size_t facets : {std::size_t{1}, std::size_t{20000}}) {
+        const TempFile file("solid s\n" + repeated(facet("0 0 1"), facets) + "endsolid s\n");
+        const ProgramTrace traced = traceProgram("/^fadvise64,preadv2", file.path());
+        if (!traced.cannot.empty()) {
+            GTEST_SKIP() << traced.cannot;
+        }
+        EXPECT_EQ(traced.run.status, 0) << traced.run.err;
+        const auto count = [&](const std::string& text) {
+            std::size_t found = 0;
+            for (auto at = traced.calls.find(text); at != std::string::npos;
+                 at = traced.calls.find(text, at + 1)) {
+                ++found;
+            }
+            return found;
+        };
+        const bool extras = readstl::detail::readsWithLinuxExtras;
+        // One piece of advice, that the file is read in order, and blocks read from the cache.
+        EXPECT_EQ(count("fadvise64"), extras ? 1U : 0U) << facets << " facets:\n" << traced.calls;
+        EXPECT_EQ(count("POSIX_FADV_SEQUENTIAL"), extras ? 1U : 0U) << traced.calls;
+        EXPECT_EQ(count("preadv2(") != 0, extras) << facets << " facets:\n" << traced.calls;
+    }
 }
 
 // ---- Failed reads -------------------------------------------------------------------

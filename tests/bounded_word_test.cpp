@@ -61,7 +61,13 @@ Converted nanWithBits(std::uint64_t bits)
     return {{Conversion::Kind::value, bits}, callersErrno};
 }
 const Converted invalid{{Conversion::Kind::invalidArgument, 0}, callersErrno};
+// libstdc++'s std::stod leaves ERANGE behind its range error; libc++'s gives the caller's
+// errno back.
+#if defined(_LIBCPP_VERSION)
+const Converted outOfRange{{Conversion::Kind::outOfRange, 0}, callersErrno};
+#else
 const Converted outOfRange{{Conversion::Kind::outOfRange, 0}, ERANGE};
+#endif
 
 // What strtod gives for "nan": the machine's quiet NaN, whose quiet bit is set on most
 // machines but clear under MIPS's legacy NaN encoding, which sets the rest of the fraction.

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -339,6 +342,29 @@ TEST(Conversion, KeptFormsReadTheirOwnWordsOnly)
             }
             EXPECT_EQ(convertedByReader(c.word), convertedByStod(c.word)) << "word: " << c.word;
         }
+    }
+}
+
+// Whether the C++ library has std::from_chars for a `Number`, by whether a call to it
+// compiles: libc++ before version 20 deletes it for a double.
+template <typename Number, typename = void>
+struct LibraryReadsByFromChars : std::false_type {
+};
+template <typename Number>
+struct LibraryReadsByFromChars<Number, std::void_t<decltype(std::from_chars(
+                                           std::declval<const char*>(), std::declval<const char*>(),
+                                           std::declval<Number&>()))>> : std::true_type {
+};
+
+// The reader takes std::from_chars for a double exactly where the C++ library has it,
+// so that a library that gains it is not left to std::stod alone; either way the words
+// it would read come out as std::stod gives them.
+TEST(Conversion, TakesFromCharsWhereTheLibraryHasIt)
+{
+    EXPECT_EQ(readstl::detail::readsByFromChars, LibraryReadsByFromChars<double>::value);
+    for (const std::string word : {"0.1000000000000000055511151231257827", "12345678901234567890",
+                                   "-2.2250738585072014e-300"}) {
+        EXPECT_EQ(convertedByReader(word), convertedByStod(word)) << "word: " << word;
     }
 }
 

@@ -34,10 +34,11 @@ std::string messageOfFailure(const std::string& path, std::size_t blockSize)
     try {
         static_cast<void>(readstl::detail::readInBlocks(path, blockSize));
     } catch (const STLNotANumber& error) {
-        EXPECT_STREQ(static_cast<const std::invalid_argument&>(error).what(), "stod");
+        EXPECT_EQ(static_cast<const std::invalid_argument&>(error).what(),
+                  testsupport::stodNotANumber);
         return error.message();
     } catch (const STLNumberOutOfRange& error) {
-        EXPECT_STREQ(static_cast<const std::out_of_range&>(error).what(), "stod");
+        EXPECT_EQ(static_cast<const std::out_of_range&>(error).what(), testsupport::stodOutOfRange);
         return error.message();
     } catch (const STLFileError& error) {
         return error.what();

@@ -296,8 +296,10 @@ TEST_P(Failure, ThrowsItsKind)
         ADD_FAILURE() << "no failure; facets: " << stl.getNumFacets();
     } catch (const std::exception& error) {
         EXPECT_EQ(typeid(error), GetParam().error) << error.what();
-        if (dynamic_cast<const STLNumberPlace*>(&error) != nullptr) {
-            EXPECT_STREQ(error.what(), "stod");
+        if (dynamic_cast<const std::invalid_argument*>(&error) != nullptr) {
+            EXPECT_EQ(error.what(), testsupport::stodNotANumber);
+        } else if (dynamic_cast<const std::out_of_range*>(&error) != nullptr) {
+            EXPECT_EQ(error.what(), testsupport::stodOutOfRange);
         }
     }
 }

@@ -3,7 +3,8 @@
 # The reader opens, inspects and reads its file by the names that fit the build: open, fstat,
 # pread and off_t where off_t has 64 bits, and the 64-bit names open64, fstat64, pread64 and
 # off64_t only where off_t is narrower (32-bit glibc without _FILE_OFFSET_BITS=64). The other
-# names are poisoned, so that the header fails to compile where it uses one of them.
+# names are poisoned, so that the header fails to compile where it uses one of them; so are
+# preadv2 and posix_fadvise in a build without Linux's extras.
 #   system_names_test.sh COMPILER HEADER [COMPILER_FLAGS]
 source "$(dirname "$0")/script_helpers.sh"
 compiler=$1 header=$2
@@ -26,7 +27,7 @@ fi
 
 # The system's and the standard library's own headers come first, all that the header takes in,
 # so that the poison finds the names in the reader's code only.
-includes=$(printf '#include <%s>\n' fcntl.h sys/stat.h unistd.h)
+includes=$(printf '#include <%s>\n' fcntl.h sys/stat.h sys/uio.h unistd.h)
 includes+=$'\n'$(sed -n 's/^#include <\([a-z_]*\)>$/#include <\1>/p' "$header")
 reader="#include \"$header\"
 int main()
@@ -40,4 +41,10 @@ $reader"
 compile "the reader with off_t of $offset_bits bits, $poisoned poisoned" "$includes
 #pragma GCC poison $poisoned
 $reader"
+# Built as macOS and the BSDs build it, the reader makes neither of Linux's own calls.
+compile "the reader without Linux's extras, preadv2 and posix_fadvise poisoned" "$includes
+#pragma GCC poison preadv2 posix_fadvise posix_fadvise64
+#define READSTL_WITHOUT_LINUX_EXTRAS
+$reader"
 echo "off_t has $offset_bits bits: the reader uses none of $poisoned"
+echo "without Linux's extras: the reader uses neither preadv2 nor posix_fadvise"

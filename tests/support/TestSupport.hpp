@@ -84,6 +84,20 @@ inline Conversion convertedByStod(const std::string& word)
     return conversionBy([](const std::string& w) { return std::stod(w); }, word);
 }
 
+// What std::stod's exception says, which the reader's keeps: "stod" in libstdc++, and in
+// libc++ "stod: no conversion" for a word that is not a number and "stod: out of range".
+inline std::string stodsWhat(const std::string& word)
+{
+    try {
+        static_cast<void>(std::stod(word));
+    } catch (const std::logic_error& failure) {
+        return failure.what();
+    }
+    return "no failure";
+}
+inline const std::string stodNotANumber = stodsWhat("x");
+inline const std::string stodOutOfRange = stodsWhat("1e999");
+
 // The reader's conversion of `word` as the scan hands it over: followed by a NUL byte
 // and by readable bytes, which the conversion may load.
 inline double readerToDouble(std::string_view word)
