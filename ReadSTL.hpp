@@ -96,8 +96,8 @@
 #endif
 
 #define READSTL_VERSION_MAJOR 1
-#define READSTL_VERSION_MINOR 4
-#define READSTL_VERSION_PATCH 1
+#define READSTL_VERSION_MINOR 5
+#define READSTL_VERSION_PATCH 0
 
 // The file could not be opened, or could not be read to its "endsolid" line.
 class STLFileError : public std::runtime_error {
