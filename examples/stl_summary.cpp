@@ -31,7 +31,7 @@ int main(int argc, char** argv)
             totalFacets += stl.getNumFacets();
             continue;
         } catch (const std::invalid_argument&) {
-            // The number conversion's failures say only std::stod's words: the file is ours to name.
+            // The number conversion's failures say only std::stod's words: we name the file.
             std::cerr << "stl_summary: " << filename
                       << ": a facet normal holds a word that is not a number\n";
         } catch (const std::out_of_range&) {
