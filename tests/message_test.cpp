@@ -217,7 +217,9 @@ TEST(MessagesThroughAPipe, NameTheWordAndTellABinaryFile)
 // and the file it ends with; the line and the word still follow.
 TEST(MessagesOfALongName, CutItInTheMiddle)
 {
-    std::string folder = testing::TempDir();
+    // A folder of this process's own, as builds on other machines run the test at once.
+    const std::string top = testing::TempDir() + "stlreport-" + std::to_string(getpid()) + "/";
+    std::string folder = top;
     for (int i = 0; i < 3; ++i) {
         folder += std::string(60, static_cast<char>('a' + i)) + "/";
     }
@@ -226,7 +228,7 @@ TEST(MessagesOfALongName, CutItInTheMiddle)
     std::ofstream(name, std::ios::binary) << header + facet("0 x 1") + "endsolid\n";
     const std::string shown = name.substr(0, 48) + "..." + name.substr(name.size() - 48);
     expectFailure(runWithInput(name + "\n"), shown + ": line 2: " + notANumber + ": \"x\"");
-    std::filesystem::remove_all(testing::TempDir() + std::string(60, 'a'));
+    std::filesystem::remove_all(top);
 
     // Two megabytes of name, which no system opens, in a message of one short line.
     const std::string huge = "/" + std::string(2 << 20, 'n');
