@@ -1454,14 +1454,13 @@ constexpr std::uint64_t aboveNine(std::uint64_t values)
 }
 
 // The forms in which exporters write most components, each after an optional "-":
-//   decimal   digit ["." [1 to 6 digits]]                          (%g of a normal)
+//   decimal   digit ["." [up to 14 digits]]                        (%g of a normal)
 //   exponent  digit "." 6 digits ("e" | "E") ("+" | "-") 2 or 3 digits
 //             (%e, whose exponent older C libraries write with three digits)
 // Each is read as its first eight bytes, "d.dddddd", where a decimal's missing digits
-// are zeros, and the exponent's bytes at the end: every byte is checked less the value
-// it must have, and the value is the seven digits times 10^(exponent - 6), exact where
-// that power is.
-enum class Form : unsigned char { other, decimal, exponent };
+// are zeros, and the bytes after them: every byte is checked less the value it must
+// have, and the value is the digits times the power of ten that puts the point in
+// place, exact where that power is.
 
 inline constexpr std::uint64_t byteAt(unsigned place, unsigned char value)
 {
@@ -1528,51 +1527,54 @@ inline constexpr int pointShift = 6;
     return true;
 }
 
-// `word` read in `form`, or false when it is not written in it. The eight bytes after a
-// word shorter than eight are loaded: a word in the buffer has the searches' reach after
-// it, a token's text its slack.
-[[gnu::always_inline]] inline bool readInForm(Form form, const char* word, std::size_t size,
-                                              double& value)
+// The decimal form after its sign, of `size` bytes.
+[[gnu::always_inline]] inline bool readDecimalForm(const char* p, std::size_t size, bool negative,
+                                                   double& value)
 {
+    std::uint64_t digits = 0;
+    // Normals along an axis are mostly written with one digit.
+    if (size == 1) {
+        const auto digit = static_cast<unsigned char>(*p - '0');
+        value = scaled(negative, digit, 0);
+        return digit <= 9;
+    }
+    if (size - 1 < headSize) {
+        const std::uint64_t own = ~std::uint64_t{0} >> (64 - 8 * size);
+        if (!readSevenDigits(loadEightBytes(p), own, digits)) {
+            return false;
+        }
+        value = scaled(negative, digits, -pointShift);
+        return true;
+    }
+    // %g writes the digits of a small component past the first eight.
+    if (const std::size_t more = size - headSize; more <= headSize) {
+        const std::uint64_t rest = (loadEightBytes(p + headSize) - eachByte * '0')
+                                   << (8 * (headSize - more));
+        if (!readSevenDigits(loadEightBytes(p), ~std::uint64_t{0}, digits) ||
+            aboveNine(rest) != 0) {
+            return false;
+        }
+        value = scaled(negative, digits * powersOfTen[more] + valueOfEightDigits(rest),
+                       -pointShift - static_cast<int>(more));
+        return true;
+    }
+    return false;
+}
+
+// `word` read in one of the usual forms, or false when it is in neither, and always
+// where one double operation may round twice. The eight bytes after a word shorter
+// than eight are loaded: a word in the buffer has the searches' reach after it, a
+// token's text its slack.
+[[gnu::always_inline]] inline bool readUsualForm(const char* word, std::size_t size, double& value)
+{
+    if constexpr (!doubleOperationsRoundOnce) {
+        return false;
+    }
     const bool negative = *word == '-';
     const char* const p = word + (negative ? 1 : 0);
     const std::size_t unsignedSize = size - (negative ? 1 : 0);
-    std::uint64_t digits = 0;
-    switch (form) {
-    case Form::decimal:
-        // Normals along an axis are mostly written with one digit.
-        if (unsignedSize == 1) {
-            const auto digit = static_cast<unsigned char>(*p - '0');
-            value = scaled(negative, digit, 0);
-            return digit <= 9;
-        }
-        if (unsignedSize - 1 < headSize) {
-            const std::uint64_t own = ~std::uint64_t{0} >> (64 - 8 * unsignedSize);
-            if (!readSevenDigits(loadEightBytes(p), own, digits)) {
-                return false;
-            }
-            value = scaled(negative, digits, -pointShift);
-            return true;
-        }
-        // %g writes the digits of a small component past the first eight.
-        if (const std::size_t more = unsignedSize - headSize; more <= headSize) {
-            const std::uint64_t rest = (loadEightBytes(p + headSize) - eachByte * '0')
-                                       << (8 * (headSize - more));
-            if (!readSevenDigits(loadEightBytes(p), ~std::uint64_t{0}, digits) ||
-                aboveNine(rest) != 0) {
-                return false;
-            }
-            value = scaled(negative, digits * powersOfTen[more] + valueOfEightDigits(rest),
-                           -pointShift - static_cast<int>(more));
-            return true;
-        }
-        return false;
-    case Form::exponent:
-        return readExponentForm(p, unsignedSize, negative, value);
-    case Form::other:
-        break;
-    }
-    return false;
+    return readExponentForm(p, unsignedSize, negative, value) ||
+           readDecimalForm(p, unsignedSize, negative, value);
 }
 
 // A word that is a decimal number and nothing else, in any form the ones above leave:
@@ -1766,24 +1768,19 @@ inline double convertSlowly(std::string_view word, [[maybe_unused]] bool isDecim
 }
 #undef READSTL_DOUBLE_FROM_CHARS
 
-// Any word as std::stod converts it, and the form it is written in, when it is written
-// in one of them: each form is read by its own reader alone, and every other word by the
-// decimal reader, std::from_chars or std::stod. Kept out of line, so that a reading in
-// a known form pays nothing for its frame. `word` is a token's text, which the Token
-// describes: followed by a byte that cannot continue a number, and a short one by eight
-// readable bytes.
-[[gnu::noinline]] inline double convertInAnyForm(std::string_view word, Form& form)
+// A word as std::stod converts it, bit for bit: in a usual form by its own reader, else
+// by the decimal reader, std::from_chars or std::stod. Kept out of line, so that a
+// reading in a usual form pays nothing for its frame. `word` is a token's text, which
+// the Token describes: followed by a byte that cannot continue a number, and a short
+// one by eight readable bytes.
+[[gnu::noinline]] inline double toDouble(std::string_view word)
 {
-    // Where double arithmetic is wider than a double, one operation may round twice:
-    // every word goes the slow way.
+    double value = 0;
+    if (readUsualForm(word.data(), word.size(), value)) {
+        return value;
+    }
+    // Where double arithmetic is wider than a double, one operation may round twice.
     if constexpr (doubleOperationsRoundOnce) {
-        double value = 0;
-        for (const Form candidate : {Form::decimal, Form::exponent}) {
-            if (readInForm(candidate, word.data(), word.size(), value)) {
-                form = candidate;
-                return value;
-            }
-        }
         Decimal number;
         const bool isDecimal = readDecimal(word, number);
         if (isDecimal && scaleExactly(number.negative, number.mantissa, number.exponent, value)) {
@@ -1793,13 +1790,6 @@ inline double convertSlowly(std::string_view word, [[maybe_unused]] bool isDecim
     } else {
         return convertSlowly(word, false, false);
     }
-}
-
-// A word as std::stod converts it, bit for bit.
-inline double toDouble(std::string_view word)
-{
-    Form form = Form::other;
-    return convertInAnyForm(word, form);
 }
 
 // Strict comparisons on purpose: an equal value, -0 against 0, or a NaN never
@@ -1901,40 +1891,74 @@ private:
 //
 // What a facet proved is kept as the text that proved it, in three pieces: from the
 // cursor to the first component, from the end of the last component to the loop
-// lines, and from the line feed before "endloop" to the byte after "endfacet"; and as
-// the form each component is written in. A piece that stands again at its place in
-// the next facet proves the same there, so a facet in the layout of the one before is
-// read by comparing bytes, and only its components and its loop lines are searched;
-// a component in its form is read at once, and one written otherwise is read in
-// whatever form it has, which is kept for the next facet.
+// lines, and from the line feed before "endloop" to the byte after "endfacet". A piece
+// that stands again at its place in the next facet proves the same there, so a facet
+// in the layout of the one before is read by comparing bytes, and only its components
+// and its 'p's are searched.
+//
+// Where such a facet ends follows from where it begins alone: its 'p's, searched from
+// its first component on, are those of the middle piece, then the one of "endloop". So
+// the search for the next facet's start never waits on this facet's components, and
+// the processor reads several facets at once; that the components hold no 'p' is
+// proved once they are found, by the middle piece's last 'p' standing where it must.
 class UsualFacets {
 public:
-    // A facet in the known layout with its components in their kept forms is read on the
-    // way here, with no call; any other in readOtherwise, out of line. The components are
-    // read before the rest of the layout is proved, as a form that does not hold is rarer
-    // than a layout that does not.
-    [[gnu::always_inline]] std::optional<Normal> next(LineWords& lines)
+    // The next facet when it is a usual one: in the known layout, whatever the forms and
+    // spacing of its components, or else any, proved anew, whose layout is then kept.
+    [[gnu::noinline]] std::optional<Normal> next(LineWords& lines)
     {
         const char* const start = lines.cursor();
         if (known_ && head_.standAt(start)) {
-            const Split split = splitInOneLook(start + head_.size());
-            const auto& [x, y, z] = split.components;
-            if (Normal normal; split.end != nullptr &&
-                               readInForm(forms_[0], x.data(), x.size(), normal[0]) &&
-                               readInForm(forms_[1], y.data(), y.size(), normal[1]) &&
-                               readInForm(forms_[2], z.data(), z.size(), normal[2]) &&
-                               standsInKnownLayout(lines, split.end)) {
+            const char* const x = start + head_.size();
+            const Split split = splitComponents(x);
+            const char* const after =
+                split.end != nullptr
+                    ? afterKnownLayout(marksFrom(x, lines.linesEnd(), middleMarks_), split.end,
+                                       lines.linesEnd())
+                    : nullptr;
+            if (after != nullptr) {
+                const Normal normal = convert(split.components);
+                lines.passTo(after);
                 return normal;
             }
         }
-        if (Normal normal; readOtherwise(lines, normal)) {
+        if (Normal normal; readProved(lines, normal)) {
             return normal;
         }
         return std::nullopt;
     }
 
-    // The form each component was last written in.
-    const std::array<Form, 3>& forms() const { return forms_; }
+    // The facets after the cursor in the known layout, their components one blank apart
+    // and in the usual forms, read one after another and folded into `extents`: how
+    // many. The cursor moves past the last of them.
+    [[gnu::always_inline]] std::size_t readRun(LineWords& lines, Extents& extents) const
+    {
+        if (!known_) {
+            return 0;
+        }
+        const char* const end = lines.linesEnd();
+        const char* cursor = lines.cursor();
+        std::size_t count = 0;
+        while (head_.standAt(cursor)) {
+            // Where the facet ends comes first, as the next facet waits for it alone.
+            const char* const x = cursor + head_.size();
+            const Marks marks = marksFrom(x, end, middleMarks_);
+            const Split split = splitInOneLook(x);
+            Normal normal;
+            if (split.end == nullptr || !readUsualForms(split.components, normal)) {
+                break;
+            }
+            const char* const after = afterKnownLayout(marks, split.end, end);
+            if (after == nullptr) {
+                break;
+            }
+            extents.fold(normal);
+            cursor = after;
+            ++count;
+        }
+        lines.passTo(cursor);
+        return count;
+    }
 
 private:
     // Every piece is read at a place before the end of the text, which has searchReach
@@ -1950,43 +1974,64 @@ private:
         const char* end = nullptr;
     };
 
-    // Whether the rest of the facet from `afterZ` on stands as the kept pieces say; then
-    // the cursor moves past it.
-    [[gnu::always_inline]] bool standsInKnownLayout(LineWords& lines, const char* afterZ)
-    {
-        if (!middle_.standAt(afterZ)) {
-            return false;
-        }
-        const char* const mark = findByte(afterZ + middle_.size(), lines.linesEnd(), endloopMark);
-        const char* const tail = mark - tailMark_;
-        if (!tail_.standAt(tail) || tail + tail_.size() > lines.linesEnd()) {
-            return false;
-        }
-        lines.passTo(tail + tail_.size() - 1);
-        return true;
-    }
+    // The 'p's from `p` on: the last of the first `skipped`, and the one after them; `end`
+    // for each that does not stand before `end`. Each is searched from the one before,
+    // which it never waits for long: the middle piece's lie on the facet line and the
+    // next.
+    struct Marks {
+        const char* lastSkipped = nullptr;
+        const char* next = nullptr;
+    };
 
-    // A facet in a known layout whose components are in other forms, more than one blank
-    // apart, or longer than one look takes; else any facet, proved anew.
-    [[gnu::noinline]] bool readOtherwise(LineWords& lines, Normal& normal)
+    [[gnu::always_inline]] static Marks marksFrom(const char* p, const char* end,
+                                                  std::size_t skipped)
     {
-        const char* const start = lines.cursor();
-        if (known_ && head_.standAt(start)) {
-            const Split split = splitComponents(start + head_.size());
-            if (split.end != nullptr && standsInKnownLayout(lines, split.end)) {
-                normal = convert(split.components);
-                return true;
+        Marks marks;
+        for (; p < end; p += 64) {
+            std::uint64_t found = equalMask(p, endloopMark);
+            for (; found != 0 && skipped > 0; --skipped) {
+                marks.lastSkipped = p + lowestBit(found);
+                found &= found - 1;
+            }
+            if (found != 0) {
+                marks.next = std::min(p + lowestBit(found), end);
+                return marks;
             }
         }
-        return readProved(lines, normal);
+        marks.next = end;
+        return marks;
     }
 
-    // Each component in any form, which is then kept.
-    Normal convert(const Components& components)
+    // Where the facet whose components end at `afterZ`, and whose 'p's from its first
+    // component on are `marks`, ends, when the rest of it from `afterZ` on stands as the
+    // kept pieces say, before `end`; else nullptr.
+    [[gnu::always_inline]] const char* afterKnownLayout(const Marks& marks, const char* afterZ,
+                                                        const char* end) const
     {
-        return {convertInAnyForm(components[0], forms_[0]),
-                convertInAnyForm(components[1], forms_[1]),
-                convertInAnyForm(components[2], forms_[2])};
+        // A 'p' in a component comes first and moves every later one on by one.
+        const bool componentsLackMarks = middleMarks_ == 0
+                                             ? marks.next >= afterZ + middle_.size()
+                                             : marks.lastSkipped == afterZ + lastMiddleMark_;
+        const char* const tail = marks.next - tailMark_;
+        if (!componentsLackMarks || !middle_.standAt(afterZ) || !tail_.standAt(tail) ||
+            tail + tail_.size() > end) {
+            return nullptr;
+        }
+        return tail + tail_.size() - 1;
+    }
+
+    // Each component in any form.
+    static Normal convert(const Components& components)
+    {
+        return {toDouble(components[0]), toDouble(components[1]), toDouble(components[2])};
+    }
+
+    [[gnu::always_inline]] static bool readUsualForms(const Components& components, Normal& normal)
+    {
+        const auto& [x, y, z] = components;
+        return readUsualForm(x.data(), x.size(), normal[0]) &&
+               readUsualForm(y.data(), y.size(), normal[1]) &&
+               readUsualForm(z.data(), z.size(), normal[2]);
     }
 
     // The facet from the cursor on proved line by line and read, and its pieces kept.
@@ -2027,6 +2072,9 @@ private:
         }
         const char* const after = endfacet + 1;
         known_ = head_.take(start, x) && middle_.take(afterZ, loopLines) && tail_.take(tail, after);
+        const std::string_view middle = between(afterZ, loopLines);
+        middleMarks_ = static_cast<std::size_t>(std::count(middle.begin(), middle.end(), endloopMark));
+        lastMiddleMark_ = middle.rfind(endloopMark);
         tailMark_ = static_cast<std::size_t>(mark - tail);
         lines.passTo(after - 1);
         normal = convert(split.components);
@@ -2105,9 +2153,10 @@ private:
     KnownBytes head_;
     KnownBytes middle_;
     KnownBytes tail_;
-    std::size_t tailMark_ = 0; // where the 'p' of "endloop" stands in the tail
-    bool known_ = false;       // all three pieces are kept
-    std::array<Form, 3> forms_{};
+    std::size_t middleMarks_ = 0;    // the 'p's in the middle piece
+    std::size_t lastMiddleMark_ = 0; // where the last of them stands in it
+    std::size_t tailMark_ = 0;       // where the 'p' of "endloop" stands in the tail
+    bool known_ = false;             // all three pieces are kept
 };
 
 // ---- 9. Messages --------------------------------------------------------------------
@@ -2377,14 +2426,15 @@ private:
     FileFacts facts_;
 };
 
-inline void countFacet(std::int32_t& numFacet, const std::string& filename)
+// Counts `added` more facets.
+inline void countFacet(std::int32_t& numFacet, const std::string& filename, std::size_t added = 1)
 {
-    if (numFacet == std::numeric_limits<std::int32_t>::max()) {
-        throw std::overflow_error(describeName(filename) + ": more than " +
-                                  std::to_string(numFacet) +
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    if (added > static_cast<std::size_t>(most - numFacet)) {
+        throw std::overflow_error(describeName(filename) + ": more than " + std::to_string(most) +
                                   " facets, more than the count can hold");
     }
-    ++numFacet;
+    numFacet += static_cast<std::int32_t>(added);
 }
 
 // Builds a reader that reads in blocks of `blockSize` bytes; only tests need another
@@ -2512,12 +2562,11 @@ private:
             // Between facets. Usual facets are read whole, each in one step, and leave
             // "endfacet" in the token; after the first, the count is never 0.
             if (auto normal = usualFacets.next(lineStream)) {
-                foldFacet(*normal);
-                countFacet(facets, filename);
-                while ((normal = usualFacets.next(lineStream))) {
-                    extents.fold(*normal);
+                do {
+                    foldFacet(*normal);
                     countFacet(facets, filename);
-                }
+                    countFacet(facets, filename, usualFacets.readRun(lineStream, extents));
+                } while ((normal = usualFacets.next(lineStream)));
                 token.set(Keyword::endfacet);
             }
             nextLine();

@@ -239,9 +239,9 @@ TEST(Conversion, ExporterFormSweepAgreesWithStod)
 // Each form in which a usual facet's components are read at once reads its own words,
 // to the bit of std::stod, and refuses every other, whatever bytes follow the word; the
 // words refused by all are left to the general reading, which agrees with std::stod too.
-TEST(Conversion, KeptFormsReadTheirOwnWordsOnly)
+TEST(Conversion, UsualFormsReadTheirOwnWordsOnly)
 {
-    using readstl::detail::Form;
+    enum class Form { other, decimal, exponent };
     struct Case {
         std::string word;
         Form form; // the one form that reads it, or Form::other
@@ -329,10 +329,15 @@ TEST(Conversion, KeptFormsReadTheirOwnWordsOnly)
     for (const std::string& after : {"99999999999999999"s, std::string(17, '\0')}) {
         for (const Case& c : cases) {
             const std::string text = c.word + after;
+            const bool negative = text[0] == '-';
+            const char* const unsignedWord = text.data() + (negative ? 1 : 0);
+            const std::size_t size = c.word.size() - (negative ? 1 : 0);
             for (const Form form : {Form::decimal, Form::exponent}) {
                 double value = 0;
                 const bool read =
-                    readstl::detail::readInForm(form, text.data(), c.word.size(), value);
+                    form == Form::decimal
+                        ? readstl::detail::readDecimalForm(unsignedWord, size, negative, value)
+                        : readstl::detail::readExponentForm(unsignedWord, size, negative, value);
                 ASSERT_EQ(read, form == c.form)
                     << "word: " << c.word << ", form " << static_cast<int>(form);
                 if (read) {
@@ -340,6 +345,11 @@ TEST(Conversion, KeptFormsReadTheirOwnWordsOnly)
                         << "word: " << c.word;
                 }
             }
+            // Where one double operation may round twice, no word is read in a form.
+            double value = 0;
+            EXPECT_EQ(readstl::detail::readUsualForm(text.data(), c.word.size(), value),
+                      readstl::detail::doubleOperationsRoundOnce && c.form != Form::other)
+                << "word: " << c.word;
             EXPECT_EQ(convertedByReader(c.word), convertedByStod(c.word)) << "word: " << c.word;
         }
     }

@@ -144,7 +144,6 @@ TEST(KnownBytes, StandWhereEachOfTheirBytesStands)
 struct LayoutCase {
     const char* name;
     std::string facet;
-    detail::Form form; // the form of its components
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
@@ -172,14 +171,20 @@ std::string exponentFacet(const std::string& indent, const std::string& lineEnd)
                  indent, lineEnd);
 }
 
+std::array<std::uint64_t, 3> bitsOf(const detail::Normal& normal)
+{
+    return {testsupport::bitsOf(normal[0]), testsupport::bitsOf(normal[1]),
+            testsupport::bitsOf(normal[2])};
+}
+
 class UsualFacet : public testing::TestWithParam<LayoutCase> {};
 
-TEST_P(UsualFacet, IsReadWholeInOneStep)
+TEST_P(UsualFacet, IsReadInARunOfItsLayout)
 {
     SCOPED_TRACE(std::string("compiled: ") + std::string(detail::machinePrimitives));
     std::string text = "solid generated\n";
-    constexpr int facets = 8;
-    for (int i = 0; i < facets; ++i) {
+    constexpr std::size_t facets = 8;
+    for (std::size_t i = 0; i < facets; ++i) {
         text += GetParam().facet;
     }
     text += "endsolid generated\n";
@@ -189,55 +194,54 @@ TEST_P(UsualFacet, IsReadWholeInOneStep)
     std::istringstream facetLine(GetParam().facet);
     std::string word;
     facetLine >> word >> word;
-    std::array<std::string, 3> normal;
-    facetLine >> normal[0] >> normal[1] >> normal[2];
-    // The last facets lie too near the end of the text to be read in one step; from the
-    // second on, each is read as one more of the layout before it, its components in the
-    // form the one before was written in.
-    detail::UsualFacets usualFacets;
-    for (int i = 0; i < facets - 2; ++i) {
-        const std::optional<detail::Normal> read = usualFacets.next(lineWords);
-        ASSERT_TRUE(read.has_value()) << "facet " << i;
-        for (std::size_t c = 0; c < normal.size(); ++c) {
-            EXPECT_EQ(testsupport::bitsOf((*read)[c]), testsupport::bitsOf(std::stod(normal[c])))
-                << "facet " << i << ", component " << c;
-            // Where one double operation may round twice, no word is read in a form.
-            EXPECT_EQ(usualFacets.forms()[c],
-                      detail::doubleOperationsRoundOnce ? GetParam().form : detail::Form::other)
-                << "facet " << i << ", component " << c;
-        }
-        EXPECT_EQ(lineWords.nextWord(), std::nullopt) << "facet " << i << " leaves its last line";
+    detail::Normal normal;
+    for (double& component : normal) {
+        facetLine >> word;
+        component = std::stod(word);
     }
+    // The first facet's layout holds the rest of the header line, so the second is proved
+    // again; the others are read in one run of its layout, their components in the usual
+    // forms, but where one double operation may round twice: there no word is read in a
+    // form.
+    detail::UsualFacets usualFacets;
+    for (int proved = 0; proved < 2; ++proved) {
+        const std::optional<detail::Normal> read = usualFacets.next(lineWords);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(bitsOf(*read), bitsOf(normal));
+    }
+    detail::Extents extents{normal, normal};
+    const std::size_t run = usualFacets.readRun(lineWords, extents);
+    EXPECT_EQ(run, detail::doubleOperationsRoundOnce ? facets - 2 : 0);
+    EXPECT_EQ(bitsOf(extents.smallest), bitsOf(normal));
+    EXPECT_EQ(bitsOf(extents.largest), bitsOf(normal));
+    EXPECT_EQ(lineWords.nextWord(), std::nullopt) << "the run leaves its last line";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, UsualFacet,
     testing::Values(
-        LayoutCase{"Current", exponentFacet("  ", "\n"), detail::Form::exponent},
-        LayoutCase{"CarriageReturnLineFeed", exponentFacet("  ", "\r\n"), detail::Form::exponent},
-        LayoutCase{"Flat", exponentFacet("", "\n"), detail::Form::exponent},
-        LayoutCase{"Tabs", exponentFacet("\t", "\n"), detail::Form::exponent},
-        LayoutCase{"EightBlanksALevel", exponentFacet("        ", "\r\n"), detail::Form::exponent},
+        LayoutCase{"Current", exponentFacet("  ", "\n")},
+        LayoutCase{"CarriageReturnLineFeed", exponentFacet("  ", "\r\n")},
+        LayoutCase{"Flat", exponentFacet("", "\n")},
+        LayoutCase{"Tabs", exponentFacet("\t", "\n")},
+        LayoutCase{"EightBlanksALevel", exponentFacet("        ", "\r\n")},
         LayoutCase{
             "GeneralNormalsFixedVertices",
             lines({"facet normal 0.923033 -0.177272 -0.341445", "outer loop",
                    "vertex -47.957122 -7.517432 72.422820", "vertex 14.771415 -51.796591 10.915116",
                    "vertex -92.461931 -53.318946 -20.174238", "endloop", "endfacet"},
-                  "  ", "\n"),
-            detail::Form::decimal},
+                  "  ", "\n")},
         LayoutCase{
             "ThreeExponentDigits",
             lines({"facet normal -9.230332e-001 -1.772716e-001 -3.414448e-001", "outer loop",
                    "vertex -4.795712e+001 -7.517432e+000 -7.242282e+001",
                    "vertex -1.477142e+001 -5.179659e+001 -1.091512e+001",
                    "vertex -9.246193e+001 -5.331895e+001 -2.017424e+001", "endloop", "endfacet"},
-                  "  ", "\n"),
-            detail::Form::exponent},
+                  "  ", "\n")},
         LayoutCase{"Tiny",
                    lines({"facet normal 0 0 1", "outer loop", "vertex 54 -60.5 -60.25",
                           "vertex -48 -7.5 72.5", "vertex 14.75 -51.75 11", "endloop", "endfacet"},
-                         "  ", "\n"),
-                   detail::Form::decimal}),
+                         "  ", "\n")}),
     testsupport::CaseName());
 
 } // namespace
