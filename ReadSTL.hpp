@@ -1913,11 +1913,12 @@ public:
             const Split split = splitComponents(x);
             const char* const after =
                 split.end != nullptr
-                    ? afterKnownLayout(marksFrom(x, lines.linesEnd(), middleMarks_), split.end,
-                                       lines.linesEnd())
+                    ? afterKnownLayout(x, markFrom(x, lines.linesEnd(), middleMarks_),
+                                       split.end, lines.linesEnd())
                     : nullptr;
             if (after != nullptr) {
                 const Normal normal = convert(split.components);
+                markDistance_ = std::min(markDistance_, markDistanceIn(x, split.end));
                 lines.passTo(after);
                 return normal;
             }
@@ -1938,17 +1939,21 @@ public:
         }
         const char* const end = lines.linesEnd();
         const char* cursor = lines.cursor();
+        const std::size_t markDistance = markDistance_;
         std::size_t count = 0;
         while (head_.standAt(cursor)) {
-            // Where the facet ends comes first, as the next facet waits for it alone.
+            // Where the facet ends comes first, as the next facet waits for it alone. The
+            // usual forms hold no 'p', so the search begins as far on as the components
+            // have reached in any facet read so far.
             const char* const x = cursor + head_.size();
-            const Marks marks = marksFrom(x, end, middleMarks_);
+            const char* const from = x + markDistance;
+            const char* const mark = markFrom(from, end, middleMarks_);
             const Split split = splitInOneLook(x);
             Normal normal;
             if (split.end == nullptr || !readUsualForms(split.components, normal)) {
                 break;
             }
-            const char* const after = afterKnownLayout(marks, split.end, end);
+            const char* const after = afterKnownLayout(from, mark, split.end, end);
             if (after == nullptr) {
                 break;
             }
@@ -1974,50 +1979,47 @@ private:
         const char* end = nullptr;
     };
 
-    // The 'p's from `p` on: the last of the first `skipped`, and the one after them; `end`
-    // for each that does not stand before `end`. Each is searched from the one before,
-    // which it never waits for long: the middle piece's lie on the facet line and the
-    // next.
-    struct Marks {
-        const char* lastSkipped = nullptr;
-        const char* next = nullptr;
-    };
-
-    [[gnu::always_inline]] static Marks marksFrom(const char* p, const char* end,
-                                                  std::size_t skipped)
+    // The 'p' after the first `skipped` from `p` on, or `end` when there is none before
+    // `end`.
+    [[gnu::always_inline]] static const char* markFrom(const char* p, const char* end,
+                                                       std::size_t skipped)
     {
-        Marks marks;
         for (; p < end; p += 64) {
             std::uint64_t found = equalMask(p, endloopMark);
             for (; found != 0 && skipped > 0; --skipped) {
-                marks.lastSkipped = p + lowestBit(found);
                 found &= found - 1;
             }
             if (found != 0) {
-                marks.next = std::min(p + lowestBit(found), end);
-                return marks;
+                return std::min(p + lowestBit(found), end);
             }
         }
-        marks.next = end;
-        return marks;
+        return end;
     }
 
-    // Where the facet whose components end at `afterZ`, and whose 'p's from its first
-    // component on are `marks`, ends, when the rest of it from `afterZ` on stands as the
-    // kept pieces say, before `end`; else nullptr.
-    [[gnu::always_inline]] const char* afterKnownLayout(const Marks& marks, const char* afterZ,
+    // Where the facet whose components end at `afterZ` ends, when the rest of it from
+    // `afterZ` on stands as the kept pieces say, before `end`, and `mark` is the 'p' of its
+    // "endloop", the 'p' after the middle piece's from `from` on; else nullptr. The tail
+    // stands only where a line begins with "endloop", and no line of the head or the
+    // middle piece does: a 'p' in a component, or a search begun early, leaves a mark
+    // where no tail stands. Begun past the middle piece's first 'p', a search would take
+    // a later one for the mark.
+    [[gnu::always_inline]] const char* afterKnownLayout(const char* from, const char* mark,
+                                                        const char* afterZ,
                                                         const char* end) const
     {
-        // A 'p' in a component comes first and moves every later one on by one.
-        const bool componentsLackMarks = middleMarks_ == 0
-                                             ? marks.next >= afterZ + middle_.size()
-                                             : marks.lastSkipped == afterZ + lastMiddleMark_;
-        const char* const tail = marks.next - tailMark_;
-        if (!componentsLackMarks || !middle_.standAt(afterZ) || !tail_.standAt(tail) ||
-            tail + tail_.size() > end) {
+        const char* const tail = mark - tailMark_;
+        if (from > afterZ + middleSearchStart_ || !middle_.standAt(afterZ) ||
+            !tail_.standAt(tail) || tail + tail_.size() > end) {
             return nullptr;
         }
         return tail + tail_.size() - 1;
+    }
+
+    // How far from the first component `x` of a facet whose components end at `afterZ`
+    // the search for its 'p's may begin.
+    std::size_t markDistanceIn(const char* x, const char* afterZ) const
+    {
+        return static_cast<std::size_t>(afterZ - x) + middleSearchStart_;
     }
 
     // Each component in any form.
@@ -2074,7 +2076,8 @@ private:
         known_ = head_.take(start, x) && middle_.take(afterZ, loopLines) && tail_.take(tail, after);
         const std::string_view middle = between(afterZ, loopLines);
         middleMarks_ = static_cast<std::size_t>(std::count(middle.begin(), middle.end(), endloopMark));
-        lastMiddleMark_ = middle.rfind(endloopMark);
+        middleSearchStart_ = middleMarks_ == 0 ? middle.size() : middle.find(endloopMark);
+        markDistance_ = markDistanceIn(x, afterZ);
         tailMark_ = static_cast<std::size_t>(mark - tail);
         lines.passTo(after - 1);
         normal = convert(split.components);
@@ -2153,8 +2156,11 @@ private:
     KnownBytes head_;
     KnownBytes middle_;
     KnownBytes tail_;
-    std::size_t middleMarks_ = 0;    // the 'p's in the middle piece
-    std::size_t lastMiddleMark_ = 0; // where the last of them stands in it
+    std::size_t middleMarks_ = 0;       // the 'p's in the middle piece
+    std::size_t middleSearchStart_ = 0; // where the first stands, or its size without one
+    // The least distance from the first component to the middle piece's search start
+    // that a facet of this layout has had: where a run's searches begin.
+    std::size_t markDistance_ = 0;
     std::size_t tailMark_ = 0;       // where the 'p' of "endloop" stands in the tail
     bool known_ = false;             // all three pieces are kept
 };
