@@ -1913,8 +1913,8 @@ public:
             const Split split = splitComponents(x);
             const char* const after =
                 split.end != nullptr
-                    ? afterKnownLayout(x, markFrom(x, lines.linesEnd(), middleMarks_),
-                                       split.end, lines.linesEnd())
+                    ? afterKnownLayout(x, markFrom(x, lines.linesEnd(), middleMarks_), split.end,
+                                       lines.linesEnd())
                     : nullptr;
             if (after != nullptr) {
                 const Normal normal = convert(split.components);
@@ -2004,8 +2004,7 @@ private:
     // where no tail stands. Begun past the middle piece's first 'p', a search would take
     // a later one for the mark.
     [[gnu::always_inline]] const char* afterKnownLayout(const char* from, const char* mark,
-                                                        const char* afterZ,
-                                                        const char* end) const
+                                                        const char* afterZ, const char* end) const
     {
         const char* const tail = mark - tailMark_;
         if (from > afterZ + middleSearchStart_ || !middle_.standAt(afterZ) ||
@@ -2075,7 +2074,8 @@ private:
         const char* const after = endfacet + 1;
         known_ = head_.take(start, x) && middle_.take(afterZ, loopLines) && tail_.take(tail, after);
         const std::string_view middle = between(afterZ, loopLines);
-        middleMarks_ = static_cast<std::size_t>(std::count(middle.begin(), middle.end(), endloopMark));
+        middleMarks_ =
+            static_cast<std::size_t>(std::count(middle.begin(), middle.end(), endloopMark));
         middleSearchStart_ = middleMarks_ == 0 ? middle.size() : middle.find(endloopMark);
         markDistance_ = markDistanceIn(x, afterZ);
         tailMark_ = static_cast<std::size_t>(mark - tail);
@@ -2161,8 +2161,8 @@ private:
     // The least distance from the first component to the middle piece's search start
     // that a facet of this layout has had: where a run's searches begin.
     std::size_t markDistance_ = 0;
-    std::size_t tailMark_ = 0;       // where the 'p' of "endloop" stands in the tail
-    bool known_ = false;             // all three pieces are kept
+    std::size_t tailMark_ = 0; // where the 'p' of "endloop" stands in the tail
+    bool known_ = false;       // all three pieces are kept
 };
 
 // ---- 9. Messages --------------------------------------------------------------------

@@ -222,8 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LayoutCase{"Current", exponentFacet("  ", "\n")},
         LayoutCase{"CarriageReturnLineFeed", exponentFacet("  ", "\r\n")},
-        LayoutCase{"Flat", exponentFacet("", "\n")},
-        LayoutCase{"Tabs", exponentFacet("\t", "\n")},
+        LayoutCase{"Flat", exponentFacet("", "\n")}, LayoutCase{"Tabs", exponentFacet("\t", "\n")},
         LayoutCase{"EightBlanksALevel", exponentFacet("        ", "\r\n")},
         LayoutCase{
             "GeneralNormalsFixedVertices",
@@ -238,10 +237,53 @@ INSTANTIATE_TEST_SUITE_P(
                    "vertex -1.477142e+001 -5.179659e+001 -1.091512e+001",
                    "vertex -9.246193e+001 -5.331895e+001 -2.017424e+001", "endloop", "endfacet"},
                   "  ", "\n")},
+        // No 'p' before "endloop", and two on the line of "outer".
+        LayoutCase{"OuterAlone", lines({"facet normal 0.6 -0.8 0", "outer", "vertex 1 2 3",
+                                        "vertex 1 2 3", "vertex 1 2 3", "endloop", "endfacet"},
+                                       "  ", "\n")},
+        LayoutCase{"OuterLoopOfAPart",
+                   lines({"facet normal 0.6 -0.8 0", "outer loop of part 2", "vertex 1 2 3",
+                          "vertex 1 2 3", "vertex 1 2 3", "endloop", "endfacet"},
+                         "  ", "\n")},
         LayoutCase{"Tiny",
                    lines({"facet normal 0 0 1", "outer loop", "vertex 54 -60.5 -60.25",
                           "vertex -48 -7.5 72.5", "vertex 14.75 -51.75 11", "endloop", "endfacet"},
                          "  ", "\n")}),
     testsupport::CaseName());
+
+// After facets whose components reach further, or of another layout, one facet is read
+// alone, and the run goes on from the next: where its searches begin follows the
+// facets read so far.
+TEST(UsualFacetRun, GoesOnAfterOneFacetOfShorterComponentsOrAnotherLayout)
+{
+    const std::string longer = "-0.12345678901234 -0.12345678901234 -0.12345678901234";
+    const auto facet = [](const std::string& indent, const std::string& normal) {
+        return lines({"facet normal " + normal, "outer loop", "vertex 1 2 3", "vertex 1 2 3",
+                      "vertex 1 2 3", "endloop", "endfacet"},
+                     indent, "\n");
+    };
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"shorter components", facet("  ", "0 0 1")},
+        {"another layout", facet(" ", "0 0 1")},
+    };
+    for (const auto& [name, after] : cases) {
+        SCOPED_TRACE(name);
+        const std::string text = "solid t\n" + facet("  ", longer) + facet("  ", longer) +
+                                 testsupport::repeated(after, 7) + "endsolid t\n";
+        testsupport::TextInBlocks input(text, detail::BlockSource::defaultBlockSize);
+        detail::LineWords& lineWords = input.lineWords();
+        ASSERT_TRUE(lineWords.nextWord().has_value());
+        detail::UsualFacets usualFacets;
+        ASSERT_TRUE(usualFacets.next(lineWords).has_value());
+        ASSERT_TRUE(usualFacets.next(lineWords).has_value());
+        detail::Extents extents;
+        EXPECT_EQ(usualFacets.readRun(lineWords, extents), 0U);
+        ASSERT_TRUE(usualFacets.next(lineWords).has_value());
+        extents = {detail::Normal{0, 0, 1}, detail::Normal{0, 0, 1}};
+        EXPECT_EQ(usualFacets.readRun(lineWords, extents),
+                  detail::doubleOperationsRoundOnce ? 6U : 0U);
+        EXPECT_EQ(bitsOf(extents.largest), bitsOf(detail::Normal{0, 0, 1}));
+    }
+}
 
 } // namespace

@@ -213,10 +213,29 @@ const std::string longOuterLineWithFacetLineInLoop =
     "  facet normal 1 0 0\n    outer loop, as the file's own exporter wrote it, at some length\n"
     "      vertex 0 0 0\n      facet normal 9 9 9\n    endloop\n  endfacet\n";
 
+// Facets whose components are shorter than those of the facets before them, so that a
+// search for the 'p' of their "endloop" begun where the longer ones' components reached
+// would begin past their own 'p's; `outer` is the loop block's first line.
+std::string afterLongerComponents(const std::string& outer)
+{
+    const auto facetWith = [&](const std::string& normal) {
+        return "  facet normal " + normal + "\n    " + outer + "\n    endloop\n  endfacet\n";
+    };
+    const std::string longer = "-0.12345678901234";
+    return "solid t\n" + repeated(facetWith(longer + " " + longer + " " + longer), 2) +
+           facetWith("1 0 0") + facetWith("2 0 0") + facetWith("0 0 1") + "endsolid t\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     RepeatedLayout, Scan,
     testing::Values(
         ScanCase{"Unchanged", amongLayout(inLayout("-5 6 7")), {7, -5, 1, 0, 6, 0, 7}},
+        ScanCase{"ShorterComponentsAfterLongerOnes",
+                 afterLongerComponents("outer loop"),
+                 {5, -0.12345678901234, 2, -0.12345678901234, 0, -0.12345678901234, 1}},
+        ScanCase{"ShorterComponentsAfterLongerOnesOuterAlone",
+                 afterLongerComponents("outer"),
+                 {5, -0.12345678901234, 2, -0.12345678901234, 0, -0.12345678901234, 1}},
         ScanCase{"NoVertexLines",
                  amongLayout("  facet normal -5 6 7\n    outer loop\n    endloop\n  endfacet\n"),
                  {7, -5, 1, 0, 6, 0, 7}},
@@ -259,6 +278,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"OtherFirstWord",
                  amongLayout("  facets normal -5 6 7\n    outer loop\n    endloop\n  endfacet\n"),
                  {6, 0, 1, 0, 0, 0, 1}},
+        ScanCase{"OtherFirstWordOfTheSameSize",
+                 amongLayout("  fecet normal -5 6 7\n    outer loop\n    endloop\n  endfacet\n"),
+                 {6, 0, 1, 0, 0, 0, 1}},
+        // Without "outer" the facet ends at the first "endfacet", and the next begins.
+        ScanCase{"LoopBlockNeverBegun",
+                 amongLayout("  facet normal -5 6 7\n    uter loop\n    endfacet\n"
+                             "  facet normal 9 9 9\n    endloop\n  endfacet\n"),
+                 {8, -5, 9, 0, 9, 0, 9}},
         ScanCase{"EndloopWithLetterAfter",
                  amongLayout("  facet normal -5 6 7\n    outer loop\n    endloopx\n  endfacet\n"),
                  {6, -5, 1, 0, 6, 0, 7}},
