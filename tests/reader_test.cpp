@@ -305,6 +305,42 @@ INSTANTIATE_TEST_SUITE_P(
                  {6, -5, 1, 0, 6, 0, 7}}),
     testsupport::CaseName());
 
+// Facets whose lines but the facet line are `size` bytes, and the facet line 32 more,
+// indented or with blanks after their words, so that the kept pieces and the searches
+// end on each side of a group of 16 and of 64 bytes; and the same with the layout
+// changing at every facet, each a byte wider than the one before.
+TEST(RepeatedLayout, LinesOfSizesAroundGroupsOfBytes)
+{
+    const std::vector<std::string> normals = {
+        "1 0 0", "-0.6 0.8 0", "0 -1.000000e+00 2.5e-01", "0.28 -0.96 0", "0 0 1", "-1 0 0"};
+    const Report want = {6, -1, 1, -1, 0.8, 0, 1};
+    for (const std::size_t size : {15U, 16U, 17U, 63U, 64U, 65U}) {
+        for (const bool indented : {true, false}) {
+            for (const bool changing : {false, true}) {
+                std::string text = "solid t\n";
+                for (std::size_t f = 0; f < normals.size(); ++f) {
+                    const std::size_t width = size + (changing ? f : 0);
+                    const auto line = [&](const std::string& words, std::size_t bytes) {
+                        const std::string blanks(bytes - words.size() - 1, ' ');
+                        text += indented ? blanks + words + "\n" : words + blanks + "\n";
+                    };
+                    line("facet normal " + normals[f], width + 32);
+                    line("outer loop", width);
+                    for (int v = 0; v < 3; ++v) {
+                        line("vertex 1 2 3", width);
+                    }
+                    line("endloop", width);
+                    line("endfacet", width);
+                }
+                const TempFile file(text + "endsolid t\n");
+                SCOPED_TRACE(testing::Message() << size << " bytes, indented " << indented
+                                                << ", changing " << changing);
+                expectReport(ReadSTL(file.path()), want);
+            }
+        }
+    }
+}
+
 struct FailureCase {
     const char* name;
     std::string text;
@@ -386,6 +422,12 @@ TEST(ReaderBlocks, SameOutcomeWhereverABlockEnds)
         // ends in "endfacetx", which does not end it.
         inLongLayout("0.1 0 0") + inLongLayout("0.2 0 0") + inLongLayout("0.3 0 0") +
             inLongLayout("0.4 0 0", "endfacetx") + inLongLayout("0.9 0 0") + "endsolid\n",
+        // A run of facets as %e writes them, whose components' signs change their size.
+        inLongLayout("9.230332e-01 -1.772716e-01 -3.414448e-01") +
+            inLongLayout("-3.017677e-01 1.486567e-01 9.417205e-01") +
+            inLongLayout("1.000000e+00 0.000000e+00 0.000000e+00") +
+            inLongLayout("-5.773503e-01 -5.773503e-01 -5.773503e-01") +
+            inLongLayout("2.500000e-01 -9.682458e-01 0.000000e+00") + "endsolid\n",
     };
     constexpr std::size_t blockSize = readstl::detail::BlockSource::defaultBlockSize;
     const std::string header = "solid\n";
