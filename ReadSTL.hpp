@@ -105,6 +105,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The file's name as every message gives it, for a caller's own messages: control bytes
+// escaped, and a name longer than a message line cut in the middle, keeping the folders
+// it starts with and the file it ends with.
+inline std::string describeSTLName(std::string_view filename);
+
 class ReadSTL;
 
 namespace readstl::detail {
@@ -168,9 +173,11 @@ namespace readstl::detail {
 // Loads and bit scans on either byte order, and the one definition of the bytes that
 // separate words.
 
-// The compiler's own constructs stand here, each with its standard or MSVC form, so
-// that a port (MSVC is not tried) is this section's work. Elsewhere only attributes of
-// the gnu namespace, which other compilers ignore (MSVC's own are __forceinline and
+// The compiler's own constructs stand here, each with its standard or MSVC form. A port
+// to MSVC (not tried) is not this section's work alone: the operators of the compiler's
+// vectors below serve the machine primitives and the usual facet's KnownBytes, which
+// would be rewritten over arrays or __m128i. Elsewhere only attributes of the gnu
+// namespace, which other compilers ignore (MSVC's own are __forceinline and
 // __declspec(noinline)), and POSIX's ssize_t (for MSVC: using ssize_t = std::ptrdiff_t).
 
 // Whether bytes are stored highest first: C++20's std::endian. A compiler that names
@@ -499,6 +506,19 @@ inline std::string_view between(const char* begin, const char* end)
 // ---- 3. The file and its blocks -----------------------------------------------------
 // The file's descriptor, and the blocks read from it into one buffer.
 
+// The caller's errno, put back when the scope ends: the system calls of the scan set it
+// even where they succeed.
+class KeptErrno {
+public:
+    KeptErrno() = default;
+    KeptErrno(const KeptErrno&) = delete;
+    KeptErrno& operator=(const KeptErrno&) = delete;
+    ~KeptErrno() { errno = callers_; }
+
+private:
+    int callers_ = errno;
+};
+
 // What the file tells the messages, which keep what they need of it: the texts read
 // from a file that cannot be read again, and the system's refusals, which end the scan.
 class ReadReport {
@@ -573,28 +593,32 @@ inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_
                ? -1
                : readFrom(descriptor, into, size);
 }
-#elif defined(__GLIBC__) && !defined(__OFF_T_MATCHES_OFF64_T) && !defined(__USE_FILE_OFFSET64)
+#else
+#if defined(__GLIBC__) && !defined(__OFF_T_MATCHES_OFF64_T) && !defined(__USE_FILE_OFFSET64)
 using FileStatus = struct stat64;
-inline int openForReading(const char* name) { return ::open64(name, O_RDONLY | O_CLOEXEC); }
-inline int statusOf(int descriptor, FileStatus& status) { return ::fstat64(descriptor, &status); }
-inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_t offset)
-{
-    return ::pread64(descriptor, into, size, static_cast<off64_t>(offset));
-}
-#if defined(READSTL_LINUX_EXTRAS)
+inline constexpr auto systemOpen = &::open64;
+inline constexpr auto systemStatus = &::fstat64;
+inline constexpr auto systemReadAt = &::pread64;
 inline constexpr auto fileAdvice = &::posix_fadvise64;
-#endif
 #else
 using FileStatus = struct stat;
-inline int openForReading(const char* name) { return ::open(name, O_RDONLY | O_CLOEXEC); }
-inline int statusOf(int descriptor, FileStatus& status) { return ::fstat(descriptor, &status); }
-inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_t offset)
-{
-    return ::pread(descriptor, into, size, static_cast<off_t>(offset));
-}
+inline constexpr auto systemOpen = &::open;
+inline constexpr auto systemStatus = &::fstat;
+inline constexpr auto systemReadAt = &::pread;
 #if defined(READSTL_LINUX_EXTRAS)
 inline constexpr auto fileAdvice = &::posix_fadvise;
 #endif
+#endif
+using FileOffset = decltype(FileStatus::st_size);
+inline int openForReading(const char* name) { return systemOpen(name, O_RDONLY | O_CLOEXEC); }
+inline int statusOf(int descriptor, FileStatus& status)
+{
+    return systemStatus(descriptor, &status);
+}
+inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_t offset)
+{
+    return systemReadAt(descriptor, into, size, static_cast<FileOffset>(offset));
+}
 #endif
 
 // Tells the system how a regular file will be read, where it takes such advice: with
@@ -604,8 +628,7 @@ inline void advise([[maybe_unused]] int descriptor, [[maybe_unused]] std::uint64
                    [[maybe_unused]] std::uint64_t length = 0)
 {
 #if defined(READSTL_LINUX_EXTRAS)
-    using Offset = decltype(FileStatus::st_size);
-    fileAdvice(descriptor, static_cast<Offset>(offset), static_cast<Offset>(length),
+    fileAdvice(descriptor, static_cast<FileOffset>(offset), static_cast<FileOffset>(length),
                length == 0 ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_WILLNEED);
 #endif
 }
@@ -616,7 +639,7 @@ class InputFile {
 public:
     InputFile(const std::string& filename, ReadReport& report)
     {
-        const int callersErrno = errno;
+        const KeptErrno kept;
         descriptor_ = openForReading(filename.c_str());
         if (descriptor_ < 0 && errno == EISDIR) {
             report.cannotRead(errno);
@@ -630,7 +653,6 @@ public:
         if (regular_) {
             advise(descriptor_);
         }
-        errno = callersErrno;
     }
 
     InputFile(const InputFile&) = delete;
@@ -782,10 +804,9 @@ private:
     std::size_t readCached([[maybe_unused]] char* into, [[maybe_unused]] std::size_t wanted)
     {
 #if defined(READSTL_LINUX_EXTRAS)
-        const int callersErrno = errno;
+        const KeptErrno kept;
         iovec part{into, wanted};
         const ssize_t got = ::preadv2(file_.descriptor(), &part, 1, -1, RWF_NOWAIT);
-        errno = callersErrno;
         if (got > 0) {
             return static_cast<std::size_t>(got);
         }
@@ -808,16 +829,14 @@ private:
 
     std::size_t readSome(char* into, std::size_t wanted)
     {
-        const int callersErrno = errno;
+        const KeptErrno kept;
         while (true) {
             const ssize_t got = readFrom(file_.descriptor(), into, wanted);
             if (got > 0) {
-                errno = callersErrno;
                 return static_cast<std::size_t>(got);
             }
             if (got == 0) {
                 atEnd_ = true;
-                errno = callersErrno;
                 return 0;
             }
             if (errno != EINTR) {
@@ -1673,7 +1692,7 @@ class ClassicNumbers {
 public:
     ClassicNumbers()
     {
-        const int callersErrno = errno;
+        const KeptErrno kept;
 #if defined(_WIN32)
         // No uselocale: the thread's own locale where the C library keeps one for each
         // thread, else (msvcrt.dll) the process's, set for the conversion and put back.
@@ -1688,7 +1707,6 @@ public:
             previous_ = ::uselocale(classic);
         }
 #endif
-        errno = callersErrno;
     }
     ClassicNumbers(const ClassicNumbers&) = delete;
     ClassicNumbers& operator=(const ClassicNumbers&) = delete;
@@ -2161,24 +2179,6 @@ inline std::size_t cutForward(std::string_view text, std::size_t at)
     return at;
 }
 
-// The name as messages give it: a longer name than fits a line is cut in the middle,
-// keeping the folders it starts with and the file it ends with.
-inline std::string describeName(std::string_view filename)
-{
-    constexpr std::size_t longestName = 100;
-    constexpr std::size_t keptOnEachSide = 48;
-    if (filename.empty()) {
-        return "(no file name)";
-    }
-    if (filename.size() <= longestName) {
-        return escapeControls(filename);
-    }
-    const std::size_t headEnd = cutBack(filename, keptOnEachSide);
-    const std::size_t tailStart = cutForward(filename, filename.size() - keptOnEachSide);
-    return escapeControls(filename.substr(0, headEnd)) + "..." +
-           escapeControls(filename.substr(tailStart));
-}
-
 // Bytes that no text holds: control bytes other than the blanks, and DEL.
 constexpr bool isOutsideText(char c)
 {
@@ -2298,13 +2298,13 @@ public:
 
     [[noreturn]] void cannotOpen(int error) override
     {
-        throw STLFileError(describeName(filename_) +
+        throw STLFileError(describeSTLName(filename_) +
                            ": cannot open the file: " + systemReason(error));
     }
 
     [[noreturn]] void cannotRead(int error) override
     {
-        throw STLFileError(describeName(filename_) +
+        throw STLFileError(describeSTLName(filename_) +
                            ": cannot read the file: " + systemReason(error));
     }
 
@@ -2312,7 +2312,7 @@ public:
     STLFileError endedEarly(const InputFile& file, const BlockSource& source) const
     {
         const FileFacts facts = file.isRegular() ? readAgain(file, source.size()).facts : facts_;
-        const std::string name = describeName(filename_);
+        const std::string name = describeSTLName(filename_);
         if (facts.size() == 0) {
             return STLFileError(name + ": the file is empty");
         }
@@ -2380,7 +2380,7 @@ private:
 inline void countFacet(std::int32_t& numFacet, const std::string& filename)
 {
     if (numFacet == std::numeric_limits<std::int32_t>::max()) {
-        throw std::overflow_error(describeName(filename) + ": more than " +
+        throw std::overflow_error(describeSTLName(filename) + ": more than " +
                                   std::to_string(numFacet) +
                                   " facets, more than the count can hold");
     }
@@ -2406,10 +2406,28 @@ inline void STLNumberPlace::keepWord(std::string_view start, std::uint64_t size)
     wordCut_ = word_.size() < size;
 }
 
+inline std::string describeSTLName(std::string_view filename)
+{
+    using readstl::detail::escapeControls;
+    constexpr std::size_t longestName = 100;
+    constexpr std::size_t keptOnEachSide = 48;
+    if (filename.empty()) {
+        return "(no file name)";
+    }
+    if (filename.size() <= longestName) {
+        return escapeControls(filename);
+    }
+    const std::size_t headEnd = readstl::detail::cutBack(filename, keptOnEachSide);
+    const std::size_t tailStart =
+        readstl::detail::cutForward(filename, filename.size() - keptOnEachSide);
+    return escapeControls(filename.substr(0, headEnd)) + "..." +
+           escapeControls(filename.substr(tailStart));
+}
+
 inline std::string STLNumberPlace::message() const
 {
     using readstl::detail::escapeControls;
-    std::string text = readstl::detail::describeName(filename_) + ": ";
+    std::string text = describeSTLName(filename_) + ": ";
     if (line_ != 0) {
         text += "line " + std::to_string(line_) + ": ";
     }

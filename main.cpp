@@ -20,7 +20,7 @@ std::string describeFailure(const std::string& filename)
     if (filename.empty()) {
         return "no file name was given";
     }
-    const std::string name = readstl::detail::describeName(filename);
+    const std::string name = describeSTLName(filename);
     try {
         throw;
     } catch (const STLNumberPlace& place) {
