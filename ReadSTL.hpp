@@ -63,6 +63,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -128,7 +129,9 @@ public:
     std::uint64_t line() const { return line_; }
 
 protected:
-    STLNumberPlace(std::string_view word, bool outOfRange);
+    enum class Failure : unsigned char { notANumber, outOfRange, belowNormal };
+
+    STLNumberPlace(std::string_view word, Failure failure);
 
 private:
     friend class readstl::detail::FileMessages;
@@ -142,8 +145,9 @@ private:
     std::uint64_t line_ = 0;
     std::string word_; // its first bytes
     bool wordCut_ = false;
-    bool outOfRange_ = false;
-    const char* wordAt_ = nullptr; // where the word lay, while the scan's buffer lives
+    Failure failure_;
+    // The text converted, until the scan that threw has taken the word's place from it.
+    const char* wordAt_ = nullptr;
 };
 
 // A normal component that is not a number; what() is std::stod's.
@@ -151,17 +155,20 @@ class STLNotANumber : public std::invalid_argument, public STLNumberPlace {
 public:
     STLNotANumber(const std::invalid_argument& failure, std::string_view word)
         : std::invalid_argument(failure)
-        , STLNumberPlace(word, false)
+        , STLNumberPlace(word, Failure::notANumber)
     {
     }
 };
 
-// A normal component outside the range of a double; what() is std::stod's.
+// A normal component outside the range of a double, or, with `belowNormal`, a non-zero
+// one below the smallest normal double, which the conversion reports as out of range
+// too; what() is std::stod's.
 class STLNumberOutOfRange : public std::out_of_range, public STLNumberPlace {
 public:
-    STLNumberOutOfRange(const std::out_of_range& failure, std::string_view word)
+    STLNumberOutOfRange(const std::out_of_range& failure, std::string_view word,
+                        bool belowNormal = false)
         : std::out_of_range(failure)
-        , STLNumberPlace(word, true)
+        , STLNumberPlace(word, belowNormal ? Failure::belowNormal : Failure::outOfRange)
     {
     }
 };
@@ -1129,6 +1136,22 @@ private:
 // The blocks split into lines, and each line into words, as a string stream over each
 // line splits them.
 
+// Where a word begins in the file, and its first bytes, up to the separator that ends
+// it: what a message needs of a word, whichever way it was read.
+struct WordPlace {
+    static constexpr std::size_t headSize = 64;
+
+    std::uint64_t offset = 0;
+    std::string head; // at most headSize bytes
+    std::uint64_t size = 0;
+
+    void add(std::string_view piece)
+    {
+        head.append(piece.substr(0, headSize - std::min(headSize, head.size())));
+        size += piece.size();
+    }
+};
+
 // Splits the texts of a BlockSource into lines, and each line into words, with the
 // rules of a string stream over each line. Lines shorter than the buffer always lie
 // whole in it; only a longer one is read in parts, its words gathered across them.
@@ -1198,6 +1221,7 @@ public:
         if (stop == start) {
             return std::nullopt;
         }
+        lastWord_ = start;
         return between(start, stop);
     }
 
@@ -1224,12 +1248,28 @@ public:
     // cursor's line or a line after it in the buffer's whole lines.
     void passTo(const char* p) { pos_ = p; }
 
+    // The place of a word that failed to convert, from where its text lay: in the text
+    // handed out last, the word that begins there; anywhere else (the word store, or a
+    // keyword's empty text) the word handed out last, which is then the token's.
+    WordPlace placeOf(const char* text) const
+    {
+        if (source_.offsetOf(text)) {
+            return placeInText(text);
+        }
+        return lastWord_ != nullptr ? placeInText(lastWord_) : lastPlace_;
+    }
+
 private:
     // Reads on when the cursor has reached the end of the buffer's whole lines. The
     // line begun after them is kept, so that lines shorter than the buffer always lie
     // whole in it, and only a longer one is read in parts, its words gathered.
     bool refill()
     {
+        // The next text moves the last word's bytes: its place is kept first.
+        if (lastWord_ != nullptr) {
+            lastPlace_ = placeInText(lastWord_);
+            lastWord_ = nullptr;
+        }
         const std::string_view text = source_.next(between(end_, textEnd_));
         if (text.empty()) {
             return false;
@@ -1260,9 +1300,20 @@ private:
         const char* const start = pos_;
         pos_ = wordEnd(pos_);
         if (pos_ != end_) {
+            lastWord_ = start;
             return between(start, pos_);
         }
         return store(between(start, pos_), true);
+    }
+
+    // The word at `start`, in the text handed out last, which a separator ends there. Out
+    // of line, as only a failure needs it: inlined, it crowds the scan's loops.
+    [[gnu::noinline]] WordPlace placeInText(const char* start) const
+    {
+        WordPlace place;
+        place.offset = source_.offsetOf(start).value_or(0);
+        place.add(between(start, wordEnd(start)));
+        return place;
     }
 
     // Keeps `word` in the word store, and the rest of one that runs on into later
@@ -1271,10 +1322,14 @@ private:
     {
         stored_.clear();
         stored_.append(word);
+        lastWord_ = nullptr;
+        lastPlace_ = WordPlace{source_.offsetOf(word.data()).value_or(0), {}, 0};
+        lastPlace_.add(word);
         while (runsOn && pos_ == end_ && refill()) {
             const char* const start = pos_;
             pos_ = wordEnd(pos_);
             stored_.append(between(start, pos_));
+            lastPlace_.add(between(start, pos_));
         }
         return stored_.text();
     }
@@ -1292,6 +1347,11 @@ private:
     bool linesEndInBuffer_ = false; // the text holds a line feed, or the file has ended
     BoundedWord stored_;            // the word store
     bool hasLine_ = false;
+    // The word handed out last: where it begins in the text handed out last, or nullptr
+    // once it lies elsewhere, in the word store or in an earlier text, and its place is
+    // kept in lastPlace_.
+    const char* lastWord_ = nullptr;
+    WordPlace lastPlace_;
 };
 
 // ---- 6. The token -------------------------------------------------------------------
@@ -1779,7 +1839,9 @@ inline double convertSlowly(std::string_view word, [[maybe_unused]] bool isDecim
     } catch (const std::invalid_argument& failure) {
         throw STLNotANumber(failure, word);
     } catch (const std::out_of_range& failure) {
-        throw STLNumberOutOfRange(failure, word);
+        // strtod reports a range error for a non-zero value that underflows as well.
+        const double value = std::strtod(copy.c_str(), nullptr);
+        throw STLNumberOutOfRange(failure, word, std::fabs(value) < DBL_MIN);
     }
 }
 #undef READSTL_DOUBLE_FROM_CHARS
@@ -2201,10 +2263,7 @@ public:
         size_ += bytes.size();
         lineFeeds_ += static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
         holdsNul_ = holdsNul_ || std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
-        const auto lastBlank = std::find_if(bytes.rbegin(), bytes.rend(), separatesWords);
-        if (lastBlank != bytes.rend()) {
-            lastWordStart_ = size_ - static_cast<std::uint64_t>(lastBlank - bytes.rbegin());
-        }
+        noteFirstWords(bytes);
         if (!firstLineEnded_) {
             const std::string_view line = bytes.substr(0, bytes.find('\n'));
             firstLineEnded_ = line.size() < bytes.size();
@@ -2217,8 +2276,6 @@ public:
 
     std::uint64_t size() const { return size_; }
     std::uint64_t lineFeeds() const { return lineFeeds_; }
-    // Where the last word begins: after the last blank or line feed.
-    std::uint64_t lastWordStart() const { return lastWordStart_; }
     // The last line needs no line feed.
     std::uint64_t lineCount() const
     {
@@ -2245,10 +2302,59 @@ public:
         return holdsNul_ || outsideTextInFirstLine_ || binarySize() == size_;
     }
 
+    // The first word of the last line, up to one byte longer than a keyword.
+    std::string_view lastLineFirstWord() const
+    {
+        const FirstWord& word = endsWithLineFeed_ ? lineBefore_ : line_;
+        return {word.text.data(), word.size};
+    }
+
 private:
+    // The first word of a line, up to one byte longer than a keyword, fed its bytes in
+    // pieces.
+    struct FirstWord {
+        std::array<char, longestKeyword + 1> text{};
+        std::size_t size = 0;
+        bool complete = false;
+
+        void feed(std::string_view bytes)
+        {
+            for (std::size_t i = 0; i < bytes.size() && !complete; ++i) {
+                if (separatesWords(bytes[i])) {
+                    complete = size != 0;
+                } else if (size == text.size()) {
+                    complete = true;
+                } else {
+                    text[size++] = bytes[i];
+                }
+            }
+        }
+    };
+
+    // The line before the last line feed, and the line after it.
+    void noteFirstWords(std::string_view bytes)
+    {
+        const std::size_t last = bytes.rfind('\n');
+        if (last == std::string_view::npos) {
+            line_.feed(bytes);
+            return;
+        }
+        const std::size_t before = last == 0 ? std::string_view::npos : bytes.rfind('\n', last - 1);
+        if (before == std::string_view::npos) {
+            line_.feed(bytes.substr(0, last));
+            lineBefore_ = line_;
+        } else {
+            lineBefore_ = {};
+            lineBefore_.feed(bytes.substr(before + 1, last - before - 1));
+        }
+        line_ = {};
+        line_.feed(bytes.substr(last + 1));
+    }
+
     std::uint64_t size_ = 0;
     std::uint64_t lineFeeds_ = 0;
-    std::uint64_t lastWordStart_ = 0;
+    FirstWord lineBefore_;
+    FirstWord line_;
     bool endsWithLineFeed_ = false;
     bool holdsNul_ = false;
     bool firstLineEnded_ = false;
@@ -2321,42 +2427,41 @@ public:
                                 binarySizeNote(facts) + "; only ASCII STL is read");
         }
         return STLFileError(name + ": the file ends at line " + std::to_string(facts.lineCount()) +
-                            " before its \"endsolid\" line");
+                            " before its \"endsolid\" line" + endInOtherLettersNote(facts));
     }
 
-    // Names the file in `place`, and the line of its word where the file can be read
-    // again: the word's own place in the scan's buffer or, for a word kept as a copy,
-    // the cursor, which then lies on the word's line, after it and any blanks. A copy
-    // may be a long word's bounded form: the word is then read again from the file.
-    void locate(STLNumberPlace& place, const InputFile& file, const BlockSource& source,
-                const char* cursor) const
+    // Names the file in `place`, the word as the scan's lines split it, and its line
+    // where the file can be read again: all from the word's place, taken while the word
+    // still lies where the scan read it.
+    void place(STLNumberPlace& place, const LineWords& lines, const InputFile& file) const
     {
-        place.filename_ = filename_;
-        const std::optional<std::uint64_t> wordOffset = source.offsetOf(place.wordAt_);
-        const std::optional<std::uint64_t> offset =
-            wordOffset ? wordOffset : source.offsetOf(cursor);
+        static_assert(WordPlace::headSize > STLNumberPlace::longestWordShown);
+        const WordPlace word = lines.placeOf(place.wordAt_);
         place.wordAt_ = nullptr;
-        if (!file.isRegular() || !offset) {
-            return;
-        }
-        const ReadAgain again = readAgain(file, *offset);
-        if (!again.whole) {
-            return;
-        }
-        place.line_ = again.facts.lineFeeds() + 1;
-        const std::uint64_t start = again.facts.lastWordStart();
-        if (!wordOffset && start < *offset) {
-            std::array<char, STLNumberPlace::longestWordShown + 1> first{};
-            const auto wanted =
-                static_cast<std::size_t>(std::min<std::uint64_t>(first.size(), *offset - start));
-            if (readAt(file.descriptor(), first.data(), wanted, start) ==
-                static_cast<ssize_t>(wanted)) {
-                place.keepWord(std::string_view(first.data(), wanted), *offset - start);
+        place.filename_ = filename_;
+        place.keepWord(word.head, word.size);
+        if (file.isRegular()) {
+            if (const ReadAgain again = readAgain(file, word.offset); again.whole) {
+                place.line_ = again.facts.lineFeeds() + 1;
             }
         }
     }
 
 private:
+    // The last line's first word, when it is "endsolid" in letters of another case.
+    static std::string endInOtherLettersNote(const FileFacts& facts)
+    {
+        const std::string_view word = facts.lastLineFirstWord();
+        const std::string_view end = textOf(Keyword::endsolid);
+        const bool sameLetters =
+            word.size() == end.size() && std::equal(word.begin(), word.end(), end.begin(),
+                                                    [](char c, char e) { return (c | 0x20) == e; });
+        return sameLetters && word != end
+                   ? "; only the lower-case \"endsolid\" ends the solid, not \"" +
+                         std::string(word) + "\""
+                   : "";
+    }
+
     static std::string binarySizeNote(const FileFacts& facts)
     {
         const std::optional<std::uint64_t> binarySize = facts.binarySize();
@@ -2393,8 +2498,8 @@ ReadSTL readInBlocks(std::string filename, std::size_t blockSize);
 
 } // namespace readstl::detail
 
-inline STLNumberPlace::STLNumberPlace(std::string_view word, bool outOfRange)
-    : outOfRange_(outOfRange)
+inline STLNumberPlace::STLNumberPlace(std::string_view word, Failure failure)
+    : failure_(failure)
     , wordAt_(word.data())
 {
     keepWord(word, word.size());
@@ -2431,9 +2536,19 @@ inline std::string STLNumberPlace::message() const
     if (line_ != 0) {
         text += "line " + std::to_string(line_) + ": ";
     }
-    text += outOfRange_ ? "a facet normal holds a number outside the range of a double"
-                        : "a facet normal holds a word that is not a number";
-    // A keyword converted has no text of its own: it is read again where it can be.
+    switch (failure_) {
+    case Failure::notANumber:
+        text += "a facet normal holds a word that is not a number";
+        break;
+    case Failure::outOfRange:
+        text += "a facet normal holds a number outside the range of a double";
+        break;
+    case Failure::belowNormal:
+        text += "a facet normal holds a number below the smallest normal double, which the "
+                "conversion reports as out of range";
+        break;
+    }
+    // Only a failure thrown outside a scan may name no word: a keyword's empty text.
     if (word_.empty()) {
         return text;
     }
@@ -2471,8 +2586,8 @@ private:
         try {
             scan(messages.filename(), messages, inputfile, source, lineStream);
         } catch (STLNumberPlace& place) {
-            // Located while the file is open and the word may still lie in the buffer.
-            messages.locate(place, inputfile, source, lineStream.cursor());
+            // Placed while the word still lies where the scan read it.
+            messages.place(place, lineStream, inputfile);
             throw;
         }
         inputfile.close();
