@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -272,6 +275,50 @@ TEST(BlockSourceFailure, ThrowsTheMessageOfAReadThatFails)
 
     FileInBlocks blocks(path, 16); // reads nothing that fails yet
     EXPECT_THROW(blocks.source().next({}), STLFileError);
+}
+
+// A signal whose handler was set without SA_RESTART, as a caller's may be, interrupts a
+// read of a pipe that waits for its writer: the read is made again, and the scan goes on.
+TEST(BlockSourceFailure, ReadsAgainAfterASignal)
+{
+    std::array<int, 2> ends{};
+    ASSERT_EQ(pipe(ends.data()), 0) << std::strerror(errno);
+    struct sigaction interrupting {};
+    interrupting.sa_handler = [](int) {};
+    sigemptyset(&interrupting.sa_mask);
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGUSR1, &interrupting, &before), 0);
+    const std::string file = "solid part\n" + facet("0 0 1") + "endsolid part\n";
+    const pid_t reader = getpid();
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0) << std::strerror(errno);
+    if (writer == 0) {
+        // The header, then signals for as long as the reader waits for the rest.
+        close(ends[0]);
+        bool written = write(ends[1], file.data(), 11) == 11;
+        for (int i = 0; i < 20; ++i) {
+            usleep(10000);
+            kill(reader, SIGUSR1);
+        }
+        written = written && write(ends[1], file.data() + 11, file.size() - 11) ==
+                                 static_cast<ssize_t>(file.size() - 11);
+        _exit(written ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string failure;
+    std::int32_t facets = 0;
+    try {
+        facets = ReadSTL("/dev/fd/" + std::to_string(ends[0])).getNumFacets();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    int status = 0;
+    waitpid(writer, &status, 0);
+    sigaction(SIGUSR1, &before, nullptr);
+    close(ends[0]);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(facets, 1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // ---- The scan's outcome -------------------------------------------------------------
