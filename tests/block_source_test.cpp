@@ -278,7 +278,8 @@ TEST(BlockSourceFailure, ThrowsTheMessageOfAReadThatFails)
 }
 
 // A signal whose handler was set without SA_RESTART, as a caller's may be, interrupts a
-// read of a pipe that waits for its writer: the read is made again, and the scan goes on.
+// read of a pipe that waits for its writer: the read is made again, the scan goes on,
+// and the caller's errno is as it was.
 TEST(BlockSourceFailure, ReadsAgainAfterASignal)
 {
     std::array<int, 2> ends{};
@@ -305,10 +306,15 @@ TEST(BlockSourceFailure, ReadsAgainAfterASignal)
         _exit(written ? 0 : 1);
     }
     close(ends[1]);
+    const std::string name = "/dev/fd/" + std::to_string(ends[0]);
     std::string failure;
     std::int32_t facets = 0;
+    int errnoAfter = 0;
     try {
-        facets = ReadSTL("/dev/fd/" + std::to_string(ends[0])).getNumFacets();
+        errno = EDOM;
+        const ReadSTL stl(name);
+        errnoAfter = errno;
+        facets = stl.getNumFacets();
     } catch (const std::exception& error) {
         failure = error.what();
     }
@@ -318,6 +324,7 @@ TEST(BlockSourceFailure, ReadsAgainAfterASignal)
     close(ends[0]);
     EXPECT_EQ(failure, "");
     EXPECT_EQ(facets, 1);
+    EXPECT_EQ(errnoAfter, EDOM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 

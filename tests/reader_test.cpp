@@ -439,4 +439,20 @@ TEST(ReaderErrno, SurvivesASuccessfulScan)
     EXPECT_EQ(stl.getNumFacets(), 2);
 }
 
+// A file the system's cache lacks: the read of what the cache holds refuses it (EAGAIN),
+// and the scan reads it otherwise.
+TEST(ReaderErrno, SurvivesAScanOfAFileTheCacheLacks)
+{
+    const TempFile file("solid\n" + facet("0 0 1") + "endsolid\n");
+    const int descriptor = open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0) << std::strerror(errno);
+    ASSERT_EQ(fsync(descriptor), 0) << std::strerror(errno);
+    ASSERT_EQ(posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED), 0);
+    close(descriptor);
+    errno = EDOM;
+    const ReadSTL stl(file.path());
+    EXPECT_EQ(errno, EDOM);
+    EXPECT_EQ(stl.getNumFacets(), 1);
+}
+
 } // namespace
