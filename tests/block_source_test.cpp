@@ -244,6 +244,35 @@ TEST(BlockSourceProgram, AsksNothingAheadOfAFileTheCacheHolds)
     }
 }
 
+// A file the system's cache lacks, of many blocks: the program asks for 32 MiB ahead at
+// its first block, then a step at a time as the scan nears the end of what it asked for,
+// not at every block.
+TEST(BlockSourceProgram, AsksAheadOfAFileTheCacheLacks)
+{
+    const TempFile file("solid s\n" + repeated(facet("0 0 1"), 50000) + "endsolid s\n");
+    const std::size_t blocks = contentOf(file.path()).size() / BlockSource::defaultBlockSize;
+    ASSERT_GE(blocks, 32U);
+    ASSERT_TRUE(testsupport::dropFromCache(file.path())) << std::strerror(errno);
+    const ProgramTrace traced = traceProgram("/^fadvise64", file.path());
+    if (!traced.cannot.empty()) {
+        GTEST_SKIP() << traced.cannot;
+    }
+    EXPECT_EQ(traced.run.status, 0) << traced.run.err;
+    std::size_t asks = 0;
+    for (auto at = traced.calls.find("WILLNEED"); at != std::string::npos;
+         at = traced.calls.find("WILLNEED", at + 1)) {
+        ++asks;
+    }
+    if (!readstl::detail::readsWithLinuxExtras) {
+        EXPECT_EQ(asks, 0U) << traced.calls;
+        return;
+    }
+    EXPECT_NE(traced.calls.find(", 0, 33554432, POSIX_FADV_WILLNEED)"), std::string::npos)
+        << traced.calls;
+    EXPECT_GE(asks, 2U) << traced.calls;
+    EXPECT_LT(asks, blocks / 4) << traced.calls;
+}
+
 // ---- Failed reads -------------------------------------------------------------------
 
 // A regular file whose read fails: a network device's speed, which a device without

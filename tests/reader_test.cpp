@@ -444,11 +444,7 @@ TEST(ReaderErrno, SurvivesASuccessfulScan)
 TEST(ReaderErrno, SurvivesAScanOfAFileTheCacheLacks)
 {
     const TempFile file("solid\n" + facet("0 0 1") + "endsolid\n");
-    const int descriptor = open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(descriptor, 0) << std::strerror(errno);
-    ASSERT_EQ(fsync(descriptor), 0) << std::strerror(errno);
-    ASSERT_EQ(posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED), 0);
-    close(descriptor);
+    ASSERT_TRUE(testsupport::dropFromCache(file.path())) << std::strerror(errno);
     errno = EDOM;
     const ReadSTL stl(file.path());
     EXPECT_EQ(errno, EDOM);
