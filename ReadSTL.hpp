@@ -640,13 +640,12 @@ inline void advise([[maybe_unused]] int descriptor, [[maybe_unused]] std::uint64
 #endif
 }
 
-// The file, open for reading and closed when the scan ends or unwinds. A caller's
-// errno survives a successful open.
+// The file, open for reading and closed when the scan ends or unwinds. Its calls set
+// errno only where they fail.
 class InputFile {
 public:
     InputFile(const std::string& filename, ReadReport& report)
     {
-        const KeptErrno kept;
         descriptor_ = openForReading(filename.c_str());
         if (descriptor_ < 0 && errno == EISDIR) {
             report.cannotRead(errno);
@@ -657,9 +656,8 @@ public:
         FileStatus status{};
         regular_ = statusOf(descriptor_, status) == 0 && S_ISREG(status.st_mode);
         size_ = regular_ ? static_cast<std::uint64_t>(status.st_size) : 0;
-        if (regular_) {
-            advise(descriptor_);
-        }
+        // Refused for a pipe or a terminal.
+        advise(descriptor_);
     }
 
     InputFile(const InputFile&) = delete;
@@ -826,7 +824,7 @@ private:
     // next one.
     void askAhead()
     {
-        if (!atEnd_ && askedUpTo_ < size_ + askedAheadBytes) {
+        if (askedUpTo_ < size_ + askedAheadBytes) {
             const std::uint64_t from = std::max(askedUpTo_, size_);
             askedUpTo_ = askedUpTo_ == 0 ? size_ + askedAheadBytes
                                          : from + std::max<std::uint64_t>(askStep, blockSize_);
@@ -1010,22 +1008,19 @@ private:
     }
 
     // The text up to body_ stays; the exponent after it is written anew after each piece.
+    // After a zero, a name or no number at all the exponent changes nothing: strtod
+    // gives zero whatever it is, or its reading has ended before it.
     void read(std::string_view piece)
     {
-        if (part_ == Part::done) {
-            return;
-        }
         text_.resize(body_);
         while (!piece.empty() && part_ != Part::done) {
             piece.remove_prefix(step(piece));
         }
         body_ = text_.size();
-        if (significant_ > 0) {
-            const std::int64_t written = exponentNegative_ ? -exponent_ : exponent_;
-            const std::int64_t placed = (radix_ == 16 ? 4 : 1) * pointShift_ + written;
-            text_ += radix_ == 16 ? 'p' : 'e';
-            text_ += std::to_string(std::clamp(placed, -farExponent, farExponent));
-        }
+        const std::int64_t written = exponentNegative_ ? -exponent_ : exponent_;
+        const std::int64_t placed = (radix_ == 16 ? 4 : 1) * pointShift_ + written;
+        text_ += radix_ == 16 ? 'p' : 'e';
+        text_ += std::to_string(std::clamp(placed, -farExponent, farExponent));
     }
 
     // Reads on from the start of `rest`, which is not empty: the bytes taken.
@@ -1276,8 +1271,7 @@ private:
         }
         pos_ = text.data();
         textEnd_ = text.data() + text.size();
-        const char* const lastLineFeed =
-            source_.atEnd() ? nullptr : findLastByte(pos_, textEnd_, '\n');
+        const char* const lastLineFeed = findLastByte(pos_, textEnd_, '\n');
         end_ = lastLineFeed != nullptr ? lastLineFeed + 1 : textEnd_;
         linesEndInBuffer_ = lastLineFeed != nullptr || source_.atEnd();
         return true;
@@ -1299,10 +1293,6 @@ private:
         }
         const char* const start = pos_;
         pos_ = wordEnd(pos_);
-        if (pos_ != end_) {
-            lastWord_ = start;
-            return between(start, pos_);
-        }
         return store(between(start, pos_), true);
     }
 
