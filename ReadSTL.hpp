@@ -63,6 +63,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -105,6 +106,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The file's name as every message gives it, for a caller's own messages: control bytes
+// escaped, and a name longer than a message line cut in the middle, keeping the folders
+// it starts with and the file it ends with.
+inline std::string describeSTLName(std::string_view filename);
+
 class ReadSTL;
 
 namespace readstl::detail {
@@ -123,7 +129,9 @@ public:
     std::uint64_t line() const { return line_; }
 
 protected:
-    STLNumberPlace(std::string_view word, bool outOfRange);
+    enum class Failure : unsigned char { notANumber, outOfRange, belowNormal };
+
+    STLNumberPlace(std::string_view word, Failure failure);
 
 private:
     friend class readstl::detail::FileMessages;
@@ -137,8 +145,9 @@ private:
     std::uint64_t line_ = 0;
     std::string word_; // its first bytes
     bool wordCut_ = false;
-    bool outOfRange_ = false;
-    const char* wordAt_ = nullptr; // where the word lay, while the scan's buffer lives
+    Failure failure_;
+    // The text converted, until the scan that threw has taken the word's place from it.
+    const char* wordAt_ = nullptr;
 };
 
 // A normal component that is not a number; what() is std::stod's.
@@ -146,17 +155,20 @@ class STLNotANumber : public std::invalid_argument, public STLNumberPlace {
 public:
     STLNotANumber(const std::invalid_argument& failure, std::string_view word)
         : std::invalid_argument(failure)
-        , STLNumberPlace(word, false)
+        , STLNumberPlace(word, Failure::notANumber)
     {
     }
 };
 
-// A normal component outside the range of a double; what() is std::stod's.
+// A normal component outside the range of a double, or, with `belowNormal`, a non-zero
+// one below the smallest normal double, which the conversion reports as out of range
+// too; what() is std::stod's.
 class STLNumberOutOfRange : public std::out_of_range, public STLNumberPlace {
 public:
-    STLNumberOutOfRange(const std::out_of_range& failure, std::string_view word)
+    STLNumberOutOfRange(const std::out_of_range& failure, std::string_view word,
+                        bool belowNormal = false)
         : std::out_of_range(failure)
-        , STLNumberPlace(word, true)
+        , STLNumberPlace(word, belowNormal ? Failure::belowNormal : Failure::outOfRange)
     {
     }
 };
@@ -168,9 +180,11 @@ namespace readstl::detail {
 // Loads and bit scans on either byte order, and the one definition of the bytes that
 // separate words.
 
-// The compiler's own constructs stand here, each with its standard or MSVC form, so
-// that a port (MSVC is not tried) is this section's work. Elsewhere only attributes of
-// the gnu namespace, which other compilers ignore (MSVC's own are __forceinline and
+// The compiler's own constructs stand here, each with its standard or MSVC form. A port
+// to MSVC (not tried) is not this section's work alone: the operators of the compiler's
+// vectors below serve the machine primitives and the usual facet's KnownBytes, which
+// would be rewritten over arrays or __m128i. Elsewhere only attributes of the gnu
+// namespace, which other compilers ignore (MSVC's own are __forceinline and
 // __declspec(noinline)), and POSIX's ssize_t (for MSVC: using ssize_t = std::ptrdiff_t).
 
 // Whether bytes are stored highest first: C++20's std::endian. A compiler that names
@@ -499,6 +513,19 @@ inline std::string_view between(const char* begin, const char* end)
 // ---- 3. The file and its blocks -----------------------------------------------------
 // The file's descriptor, and the blocks read from it into one buffer.
 
+// The caller's errno, put back when the scope ends: the system calls of the scan set it
+// even where they succeed.
+class KeptErrno {
+public:
+    KeptErrno() = default;
+    KeptErrno(const KeptErrno&) = delete;
+    KeptErrno& operator=(const KeptErrno&) = delete;
+    ~KeptErrno() { errno = callers_; }
+
+private:
+    int callers_ = errno;
+};
+
 // What the file tells the messages, which keep what they need of it: the texts read
 // from a file that cannot be read again, and the system's refusals, which end the scan.
 class ReadReport {
@@ -573,28 +600,32 @@ inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_
                ? -1
                : readFrom(descriptor, into, size);
 }
-#elif defined(__GLIBC__) && !defined(__OFF_T_MATCHES_OFF64_T) && !defined(__USE_FILE_OFFSET64)
+#else
+#if defined(__GLIBC__) && !defined(__OFF_T_MATCHES_OFF64_T) && !defined(__USE_FILE_OFFSET64)
 using FileStatus = struct stat64;
-inline int openForReading(const char* name) { return ::open64(name, O_RDONLY | O_CLOEXEC); }
-inline int statusOf(int descriptor, FileStatus& status) { return ::fstat64(descriptor, &status); }
-inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_t offset)
-{
-    return ::pread64(descriptor, into, size, static_cast<off64_t>(offset));
-}
-#if defined(READSTL_LINUX_EXTRAS)
+inline constexpr auto systemOpen = &::open64;
+inline constexpr auto systemStatus = &::fstat64;
+inline constexpr auto systemReadAt = &::pread64;
 inline constexpr auto fileAdvice = &::posix_fadvise64;
-#endif
 #else
 using FileStatus = struct stat;
-inline int openForReading(const char* name) { return ::open(name, O_RDONLY | O_CLOEXEC); }
-inline int statusOf(int descriptor, FileStatus& status) { return ::fstat(descriptor, &status); }
-inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_t offset)
-{
-    return ::pread(descriptor, into, size, static_cast<off_t>(offset));
-}
+inline constexpr auto systemOpen = &::open;
+inline constexpr auto systemStatus = &::fstat;
+inline constexpr auto systemReadAt = &::pread;
 #if defined(READSTL_LINUX_EXTRAS)
 inline constexpr auto fileAdvice = &::posix_fadvise;
 #endif
+#endif
+using FileOffset = decltype(FileStatus::st_size);
+inline int openForReading(const char* name) { return systemOpen(name, O_RDONLY | O_CLOEXEC); }
+inline int statusOf(int descriptor, FileStatus& status)
+{
+    return systemStatus(descriptor, &status);
+}
+inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_t offset)
+{
+    return systemReadAt(descriptor, into, size, static_cast<FileOffset>(offset));
+}
 #endif
 
 // Tells the system how a regular file will be read, where it takes such advice: with
@@ -604,19 +635,17 @@ inline void advise([[maybe_unused]] int descriptor, [[maybe_unused]] std::uint64
                    [[maybe_unused]] std::uint64_t length = 0)
 {
 #if defined(READSTL_LINUX_EXTRAS)
-    using Offset = decltype(FileStatus::st_size);
-    fileAdvice(descriptor, static_cast<Offset>(offset), static_cast<Offset>(length),
+    fileAdvice(descriptor, static_cast<FileOffset>(offset), static_cast<FileOffset>(length),
                length == 0 ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_WILLNEED);
 #endif
 }
 
-// The file, open for reading and closed when the scan ends or unwinds. A caller's
-// errno survives a successful open.
+// The file, open for reading and closed when the scan ends or unwinds. Its calls set
+// errno only where they fail.
 class InputFile {
 public:
     InputFile(const std::string& filename, ReadReport& report)
     {
-        const int callersErrno = errno;
         descriptor_ = openForReading(filename.c_str());
         if (descriptor_ < 0 && errno == EISDIR) {
             report.cannotRead(errno);
@@ -627,10 +656,8 @@ public:
         FileStatus status{};
         regular_ = statusOf(descriptor_, status) == 0 && S_ISREG(status.st_mode);
         size_ = regular_ ? static_cast<std::uint64_t>(status.st_size) : 0;
-        if (regular_) {
-            advise(descriptor_);
-        }
-        errno = callersErrno;
+        // Refused for a pipe or a terminal.
+        advise(descriptor_);
     }
 
     InputFile(const InputFile&) = delete;
@@ -782,10 +809,9 @@ private:
     std::size_t readCached([[maybe_unused]] char* into, [[maybe_unused]] std::size_t wanted)
     {
 #if defined(READSTL_LINUX_EXTRAS)
-        const int callersErrno = errno;
+        const KeptErrno kept;
         iovec part{into, wanted};
         const ssize_t got = ::preadv2(file_.descriptor(), &part, 1, -1, RWF_NOWAIT);
-        errno = callersErrno;
         if (got > 0) {
             return static_cast<std::size_t>(got);
         }
@@ -798,7 +824,7 @@ private:
     // next one.
     void askAhead()
     {
-        if (!atEnd_ && askedUpTo_ < size_ + askedAheadBytes) {
+        if (askedUpTo_ < size_ + askedAheadBytes) {
             const std::uint64_t from = std::max(askedUpTo_, size_);
             askedUpTo_ = askedUpTo_ == 0 ? size_ + askedAheadBytes
                                          : from + std::max<std::uint64_t>(askStep, blockSize_);
@@ -808,16 +834,14 @@ private:
 
     std::size_t readSome(char* into, std::size_t wanted)
     {
-        const int callersErrno = errno;
+        const KeptErrno kept;
         while (true) {
             const ssize_t got = readFrom(file_.descriptor(), into, wanted);
             if (got > 0) {
-                errno = callersErrno;
                 return static_cast<std::size_t>(got);
             }
             if (got == 0) {
                 atEnd_ = true;
-                errno = callersErrno;
                 return 0;
             }
             if (errno != EINTR) {
@@ -984,22 +1008,19 @@ private:
     }
 
     // The text up to body_ stays; the exponent after it is written anew after each piece.
+    // After a zero, a name or no number at all the exponent changes nothing: strtod
+    // gives zero whatever it is, or its reading has ended before it.
     void read(std::string_view piece)
     {
-        if (part_ == Part::done) {
-            return;
-        }
         text_.resize(body_);
         while (!piece.empty() && part_ != Part::done) {
             piece.remove_prefix(step(piece));
         }
         body_ = text_.size();
-        if (significant_ > 0) {
-            const std::int64_t written = exponentNegative_ ? -exponent_ : exponent_;
-            const std::int64_t placed = (radix_ == 16 ? 4 : 1) * pointShift_ + written;
-            text_ += radix_ == 16 ? 'p' : 'e';
-            text_ += std::to_string(std::clamp(placed, -farExponent, farExponent));
-        }
+        const std::int64_t written = exponentNegative_ ? -exponent_ : exponent_;
+        const std::int64_t placed = (radix_ == 16 ? 4 : 1) * pointShift_ + written;
+        text_ += radix_ == 16 ? 'p' : 'e';
+        text_ += std::to_string(std::clamp(placed, -farExponent, farExponent));
     }
 
     // Reads on from the start of `rest`, which is not empty: the bytes taken.
@@ -1110,6 +1131,22 @@ private:
 // The blocks split into lines, and each line into words, as a string stream over each
 // line splits them.
 
+// Where a word begins in the file, and its first bytes, up to the separator that ends
+// it: what a message needs of a word, whichever way it was read.
+struct WordPlace {
+    static constexpr std::size_t headSize = 64;
+
+    std::uint64_t offset = 0;
+    std::string head; // at most headSize bytes
+    std::uint64_t size = 0;
+
+    void add(std::string_view piece)
+    {
+        head.append(piece.substr(0, headSize - std::min(headSize, head.size())));
+        size += piece.size();
+    }
+};
+
 // Splits the texts of a BlockSource into lines, and each line into words, with the
 // rules of a string stream over each line. Lines shorter than the buffer always lie
 // whole in it; only a longer one is read in parts, its words gathered across them.
@@ -1179,6 +1216,7 @@ public:
         if (stop == start) {
             return std::nullopt;
         }
+        lastWord_ = start;
         return between(start, stop);
     }
 
@@ -1205,20 +1243,35 @@ public:
     // cursor's line or a line after it in the buffer's whole lines.
     void passTo(const char* p) { pos_ = p; }
 
+    // The place of a word that failed to convert, from where its text lay: in the text
+    // handed out last, the word that begins there; anywhere else (the word store, or a
+    // keyword's empty text) the word handed out last, which is then the token's.
+    WordPlace placeOf(const char* text) const
+    {
+        if (source_.offsetOf(text)) {
+            return placeInText(text);
+        }
+        return lastWord_ != nullptr ? placeInText(lastWord_) : lastPlace_;
+    }
+
 private:
     // Reads on when the cursor has reached the end of the buffer's whole lines. The
     // line begun after them is kept, so that lines shorter than the buffer always lie
     // whole in it, and only a longer one is read in parts, its words gathered.
     bool refill()
     {
+        // The next text moves the last word's bytes: its place is kept first.
+        if (lastWord_ != nullptr) {
+            lastPlace_ = placeInText(lastWord_);
+            lastWord_ = nullptr;
+        }
         const std::string_view text = source_.next(between(end_, textEnd_));
         if (text.empty()) {
             return false;
         }
         pos_ = text.data();
         textEnd_ = text.data() + text.size();
-        const char* const lastLineFeed =
-            source_.atEnd() ? nullptr : findLastByte(pos_, textEnd_, '\n');
+        const char* const lastLineFeed = findLastByte(pos_, textEnd_, '\n');
         end_ = lastLineFeed != nullptr ? lastLineFeed + 1 : textEnd_;
         linesEndInBuffer_ = lastLineFeed != nullptr || source_.atEnd();
         return true;
@@ -1240,10 +1293,17 @@ private:
         }
         const char* const start = pos_;
         pos_ = wordEnd(pos_);
-        if (pos_ != end_) {
-            return between(start, pos_);
-        }
         return store(between(start, pos_), true);
+    }
+
+    // The word at `start`, in the text handed out last, which a separator ends there. Out
+    // of line, as only a failure needs it: inlined, it crowds the scan's loops.
+    [[gnu::noinline]] WordPlace placeInText(const char* start) const
+    {
+        WordPlace place;
+        place.offset = source_.offsetOf(start).value_or(0);
+        place.add(between(start, wordEnd(start)));
+        return place;
     }
 
     // Keeps `word` in the word store, and the rest of one that runs on into later
@@ -1252,10 +1312,14 @@ private:
     {
         stored_.clear();
         stored_.append(word);
+        lastWord_ = nullptr;
+        lastPlace_ = WordPlace{source_.offsetOf(word.data()).value_or(0), {}, 0};
+        lastPlace_.add(word);
         while (runsOn && pos_ == end_ && refill()) {
             const char* const start = pos_;
             pos_ = wordEnd(pos_);
             stored_.append(between(start, pos_));
+            lastPlace_.add(between(start, pos_));
         }
         return stored_.text();
     }
@@ -1273,6 +1337,11 @@ private:
     bool linesEndInBuffer_ = false; // the text holds a line feed, or the file has ended
     BoundedWord stored_;            // the word store
     bool hasLine_ = false;
+    // The word handed out last: where it begins in the text handed out last, or nullptr
+    // once it lies elsewhere, in the word store or in an earlier text, and its place is
+    // kept in lastPlace_.
+    const char* lastWord_ = nullptr;
+    WordPlace lastPlace_;
 };
 
 // ---- 6. The token -------------------------------------------------------------------
@@ -1675,7 +1744,7 @@ class ClassicNumbers {
 public:
     ClassicNumbers()
     {
-        const int callersErrno = errno;
+        const KeptErrno kept;
 #if defined(_WIN32)
         // No uselocale: the thread's own locale where the C library keeps one for each
         // thread, else (msvcrt.dll) the process's, set for the conversion and put back.
@@ -1690,7 +1759,6 @@ public:
             previous_ = ::uselocale(classic);
         }
 #endif
-        errno = callersErrno;
     }
     ClassicNumbers(const ClassicNumbers&) = delete;
     ClassicNumbers& operator=(const ClassicNumbers&) = delete;
@@ -1763,7 +1831,9 @@ inline double convertSlowly(std::string_view word, [[maybe_unused]] bool isDecim
     } catch (const std::invalid_argument& failure) {
         throw STLNotANumber(failure, word);
     } catch (const std::out_of_range& failure) {
-        throw STLNumberOutOfRange(failure, word);
+        // strtod reports a range error for a non-zero value that underflows as well.
+        const double value = std::strtod(copy.c_str(), nullptr);
+        throw STLNumberOutOfRange(failure, word, std::fabs(value) < DBL_MIN);
     }
 }
 #undef READSTL_DOUBLE_FROM_CHARS
@@ -2216,24 +2286,6 @@ inline std::size_t cutForward(std::string_view text, std::size_t at)
     return at;
 }
 
-// The name as messages give it: a longer name than fits a line is cut in the middle,
-// keeping the folders it starts with and the file it ends with.
-inline std::string describeName(std::string_view filename)
-{
-    constexpr std::size_t longestName = 100;
-    constexpr std::size_t keptOnEachSide = 48;
-    if (filename.empty()) {
-        return "(no file name)";
-    }
-    if (filename.size() <= longestName) {
-        return escapeControls(filename);
-    }
-    const std::size_t headEnd = cutBack(filename, keptOnEachSide);
-    const std::size_t tailStart = cutForward(filename, filename.size() - keptOnEachSide);
-    return escapeControls(filename.substr(0, headEnd)) + "..." +
-           escapeControls(filename.substr(tailStart));
-}
-
 // Bytes that no text holds: control bytes other than the blanks, and DEL.
 constexpr bool isOutsideText(char c)
 {
@@ -2256,10 +2308,7 @@ public:
         size_ += bytes.size();
         lineFeeds_ += static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
         holdsNul_ = holdsNul_ || std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
-        const auto lastBlank = std::find_if(bytes.rbegin(), bytes.rend(), separatesWords);
-        if (lastBlank != bytes.rend()) {
-            lastWordStart_ = size_ - static_cast<std::uint64_t>(lastBlank - bytes.rbegin());
-        }
+        noteFirstWords(bytes);
         if (!firstLineEnded_) {
             const std::string_view line = bytes.substr(0, bytes.find('\n'));
             firstLineEnded_ = line.size() < bytes.size();
@@ -2272,8 +2321,6 @@ public:
 
     std::uint64_t size() const { return size_; }
     std::uint64_t lineFeeds() const { return lineFeeds_; }
-    // Where the last word begins: after the last blank or line feed.
-    std::uint64_t lastWordStart() const { return lastWordStart_; }
     // The last line needs no line feed.
     std::uint64_t lineCount() const
     {
@@ -2300,10 +2347,59 @@ public:
         return holdsNul_ || outsideTextInFirstLine_ || binarySize() == size_;
     }
 
+    // The first word of the last line, up to one byte longer than a keyword.
+    std::string_view lastLineFirstWord() const
+    {
+        const FirstWord& word = endsWithLineFeed_ ? lineBefore_ : line_;
+        return {word.text.data(), word.size};
+    }
+
 private:
+    // The first word of a line, up to one byte longer than a keyword, fed its bytes in
+    // pieces.
+    struct FirstWord {
+        std::array<char, longestKeyword + 1> text{};
+        std::size_t size = 0;
+        bool complete = false;
+
+        void feed(std::string_view bytes)
+        {
+            for (std::size_t i = 0; i < bytes.size() && !complete; ++i) {
+                if (separatesWords(bytes[i])) {
+                    complete = size != 0;
+                } else if (size == text.size()) {
+                    complete = true;
+                } else {
+                    text[size++] = bytes[i];
+                }
+            }
+        }
+    };
+
+    // The line before the last line feed, and the line after it.
+    void noteFirstWords(std::string_view bytes)
+    {
+        const std::size_t last = bytes.rfind('\n');
+        if (last == std::string_view::npos) {
+            line_.feed(bytes);
+            return;
+        }
+        const std::size_t before = last == 0 ? std::string_view::npos : bytes.rfind('\n', last - 1);
+        if (before == std::string_view::npos) {
+            line_.feed(bytes.substr(0, last));
+            lineBefore_ = line_;
+        } else {
+            lineBefore_ = {};
+            lineBefore_.feed(bytes.substr(before + 1, last - before - 1));
+        }
+        line_ = {};
+        line_.feed(bytes.substr(last + 1));
+    }
+
     std::uint64_t size_ = 0;
     std::uint64_t lineFeeds_ = 0;
-    std::uint64_t lastWordStart_ = 0;
+    FirstWord lineBefore_;
+    FirstWord line_;
     bool endsWithLineFeed_ = false;
     bool holdsNul_ = false;
     bool firstLineEnded_ = false;
@@ -2353,13 +2449,13 @@ public:
 
     [[noreturn]] void cannotOpen(int error) override
     {
-        throw STLFileError(describeName(filename_) +
+        throw STLFileError(describeSTLName(filename_) +
                            ": cannot open the file: " + systemReason(error));
     }
 
     [[noreturn]] void cannotRead(int error) override
     {
-        throw STLFileError(describeName(filename_) +
+        throw STLFileError(describeSTLName(filename_) +
                            ": cannot read the file: " + systemReason(error));
     }
 
@@ -2367,7 +2463,7 @@ public:
     STLFileError endedEarly(const InputFile& file, const BlockSource& source) const
     {
         const FileFacts facts = file.isRegular() ? readAgain(file, source.size()).facts : facts_;
-        const std::string name = describeName(filename_);
+        const std::string name = describeSTLName(filename_);
         if (facts.size() == 0) {
             return STLFileError(name + ": the file is empty");
         }
@@ -2376,42 +2472,41 @@ public:
                                 binarySizeNote(facts) + "; only ASCII STL is read");
         }
         return STLFileError(name + ": the file ends at line " + std::to_string(facts.lineCount()) +
-                            " before its \"endsolid\" line");
+                            " before its \"endsolid\" line" + endInOtherLettersNote(facts));
     }
 
-    // Names the file in `place`, and the line of its word where the file can be read
-    // again: the word's own place in the scan's buffer or, for a word kept as a copy,
-    // the cursor, which then lies on the word's line, after it and any blanks. A copy
-    // may be a long word's bounded form: the word is then read again from the file.
-    void locate(STLNumberPlace& place, const InputFile& file, const BlockSource& source,
-                const char* cursor) const
+    // Names the file in `place`, the word as the scan's lines split it, and its line
+    // where the file can be read again: all from the word's place, taken while the word
+    // still lies where the scan read it.
+    void place(STLNumberPlace& place, const LineWords& lines, const InputFile& file) const
     {
-        place.filename_ = filename_;
-        const std::optional<std::uint64_t> wordOffset = source.offsetOf(place.wordAt_);
-        const std::optional<std::uint64_t> offset =
-            wordOffset ? wordOffset : source.offsetOf(cursor);
+        static_assert(WordPlace::headSize > STLNumberPlace::longestWordShown);
+        const WordPlace word = lines.placeOf(place.wordAt_);
         place.wordAt_ = nullptr;
-        if (!file.isRegular() || !offset) {
-            return;
-        }
-        const ReadAgain again = readAgain(file, *offset);
-        if (!again.whole) {
-            return;
-        }
-        place.line_ = again.facts.lineFeeds() + 1;
-        const std::uint64_t start = again.facts.lastWordStart();
-        if (!wordOffset && start < *offset) {
-            std::array<char, STLNumberPlace::longestWordShown + 1> first{};
-            const auto wanted =
-                static_cast<std::size_t>(std::min<std::uint64_t>(first.size(), *offset - start));
-            if (readAt(file.descriptor(), first.data(), wanted, start) ==
-                static_cast<ssize_t>(wanted)) {
-                place.keepWord(std::string_view(first.data(), wanted), *offset - start);
+        place.filename_ = filename_;
+        place.keepWord(word.head, word.size);
+        if (file.isRegular()) {
+            if (const ReadAgain again = readAgain(file, word.offset); again.whole) {
+                place.line_ = again.facts.lineFeeds() + 1;
             }
         }
     }
 
 private:
+    // The last line's first word, when it is "endsolid" in letters of another case.
+    static std::string endInOtherLettersNote(const FileFacts& facts)
+    {
+        const std::string_view word = facts.lastLineFirstWord();
+        const std::string_view end = textOf(Keyword::endsolid);
+        const bool sameLetters =
+            word.size() == end.size() && std::equal(word.begin(), word.end(), end.begin(),
+                                                    [](char c, char e) { return (c | 0x20) == e; });
+        return sameLetters && word != end
+                   ? "; only the lower-case \"endsolid\" ends the solid, not \"" +
+                         std::string(word) + "\""
+                   : "";
+    }
+
     static std::string binarySizeNote(const FileFacts& facts)
     {
         const std::optional<std::uint64_t> binarySize = facts.binarySize();
@@ -2437,8 +2532,8 @@ inline void countFacet(std::int32_t& numFacet, const std::string& filename, std:
 {
     constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
     if (added > static_cast<std::size_t>(most - numFacet)) {
-        throw std::overflow_error(describeName(filename) + ": more than " + std::to_string(most) +
-                                  " facets, more than the count can hold");
+        throw std::overflow_error(describeSTLName(filename) + ": more than " +
+                                  std::to_string(most) + " facets, more than the count can hold");
     }
     numFacet += static_cast<std::int32_t>(added);
 }
@@ -2449,8 +2544,8 @@ ReadSTL readInBlocks(std::string filename, std::size_t blockSize);
 
 } // namespace readstl::detail
 
-inline STLNumberPlace::STLNumberPlace(std::string_view word, bool outOfRange)
-    : outOfRange_(outOfRange)
+inline STLNumberPlace::STLNumberPlace(std::string_view word, Failure failure)
+    : failure_(failure)
     , wordAt_(word.data())
 {
     keepWord(word, word.size());
@@ -2462,16 +2557,44 @@ inline void STLNumberPlace::keepWord(std::string_view start, std::uint64_t size)
     wordCut_ = word_.size() < size;
 }
 
+inline std::string describeSTLName(std::string_view filename)
+{
+    using readstl::detail::escapeControls;
+    constexpr std::size_t longestName = 100;
+    constexpr std::size_t keptOnEachSide = 48;
+    if (filename.empty()) {
+        return "(no file name)";
+    }
+    if (filename.size() <= longestName) {
+        return escapeControls(filename);
+    }
+    const std::size_t headEnd = readstl::detail::cutBack(filename, keptOnEachSide);
+    const std::size_t tailStart =
+        readstl::detail::cutForward(filename, filename.size() - keptOnEachSide);
+    return escapeControls(filename.substr(0, headEnd)) + "..." +
+           escapeControls(filename.substr(tailStart));
+}
+
 inline std::string STLNumberPlace::message() const
 {
     using readstl::detail::escapeControls;
-    std::string text = readstl::detail::describeName(filename_) + ": ";
+    std::string text = describeSTLName(filename_) + ": ";
     if (line_ != 0) {
         text += "line " + std::to_string(line_) + ": ";
     }
-    text += outOfRange_ ? "a facet normal holds a number outside the range of a double"
-                        : "a facet normal holds a word that is not a number";
-    // A keyword converted has no text of its own: it is read again where it can be.
+    switch (failure_) {
+    case Failure::notANumber:
+        text += "a facet normal holds a word that is not a number";
+        break;
+    case Failure::outOfRange:
+        text += "a facet normal holds a number outside the range of a double";
+        break;
+    case Failure::belowNormal:
+        text += "a facet normal holds a number below the smallest normal double, which the "
+                "conversion reports as out of range";
+        break;
+    }
+    // Only a failure thrown outside a scan may name no word: a keyword's empty text.
     if (word_.empty()) {
         return text;
     }
@@ -2509,8 +2632,8 @@ private:
         try {
             scan(messages.filename(), messages, inputfile, source, lineStream);
         } catch (STLNumberPlace& place) {
-            // Located while the file is open and the word may still lie in the buffer.
-            messages.locate(place, inputfile, source, lineStream.cursor());
+            // Placed while the word still lies where the scan read it.
+            messages.place(place, lineStream, inputfile);
             throw;
         }
         inputfile.close();

@@ -3,6 +3,7 @@
 // extents of its facet normals.
 #include "ReadSTL.hpp"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -20,7 +21,7 @@ std::string describeFailure(const std::string& filename)
     if (filename.empty()) {
         return "no file name was given";
     }
-    const std::string name = readstl::detail::describeName(filename);
+    const std::string name = describeSTLName(filename);
     try {
         throw;
     } catch (const STLNumberPlace& place) {
@@ -51,6 +52,19 @@ void printExtent(const char* label, double value)
     std::cout << std::endl;
 }
 
+// Whether the line that gave the name holds more after it: read only once the scan has
+// failed, as a name with a blank is then the likely cause.
+bool nameLineHoldsMore()
+{
+    for (int c = std::cin.get(); c != std::char_traits<char>::eof() && c != '\n';
+         c = std::cin.get()) {
+        if (std::isspace(c) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string describeWriteError(int error)
 {
     return std::string("write error: ") + (error != 0 ? std::strerror(error) : "unknown error");
@@ -70,7 +84,10 @@ int main()
     try {
         stl1.emplace(filename);
     } catch (...) {
-        std::cerr << "stlreport: " << describeFailure(filename) << std::endl;
+        const std::string failure = describeFailure(filename);
+        std::cerr << "stlreport: " << failure
+                  << (nameLineHoldsMore() ? "; the name is read up to the first blank" : "")
+                  << std::endl;
         return 1;
     }
 

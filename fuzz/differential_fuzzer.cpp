@@ -111,20 +111,20 @@ void checkLineNumber(const std::string& message, const std::uint8_t* data, std::
 }
 
 // A bad number's message is one line, and names a line of the file that holds the word
-// it shows.
-void checkNumberPlace(const std::string& filename, std::size_t blockSize, const std::uint8_t* data,
-                      std::size_t size)
+// it shows; the message, which is returned, is the same at every block size.
+std::string checkNumberPlace(const std::string& filename, std::size_t blockSize,
+                             const std::uint8_t* data, std::size_t size)
 {
     std::string message;
     std::uint64_t line = 0;
     try {
         static_cast<void>(readstl::detail::readInBlocks(filename, blockSize));
-        return;
+        return {};
     } catch (const STLNumberPlace& place) {
         message = place.message();
         line = place.line();
     } catch (const std::exception&) {
-        return;
+        return {};
     }
     const auto fail = [&](const char* why) {
         std::fprintf(stderr, "block size %zu: \"%s\": %s\n", blockSize, message.c_str(), why);
@@ -151,6 +151,7 @@ void checkNumberPlace(const std::string& filename, std::size_t blockSize, const 
             fail("the word is not on that line");
         }
     }
+    return message;
 }
 
 // The inputs live in a memory file that both readers open by name.
@@ -176,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // which put them inside facets read whole. The input's last two bytes pick the sizes.
     const std::size_t smallBlock = size > 0 ? 1 + data[size - 1] % 64 : 1;
     const std::size_t facetsBlock = 129 + (size > 1 ? data[size - 2] * std::size_t{8} : 0);
+    std::string numberMessage;
     for (const std::size_t blockSize :
          {readstl::detail::BlockSource::defaultBlockSize, smallBlock, facetsBlock}) {
         const ScanOutcome fast = testsupport::outcomeOfScan<STLFileError>(
@@ -191,7 +193,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (fast.failure == ScanOutcome::Failure::invalidArgument ||
             fast.failure == ScanOutcome::Failure::outOfRange) {
-            checkNumberPlace(filename, blockSize, data, size);
+            const std::string message = checkNumberPlace(filename, blockSize, data, size);
+            if (!numberMessage.empty() && message != numberMessage) {
+                std::fprintf(stderr, "block size %zu: \"%s\", but \"%s\" at the default size\n",
+                             blockSize, message.c_str(), numberMessage.c_str());
+                std::abort();
+            }
+            numberMessage = message;
         }
     }
 

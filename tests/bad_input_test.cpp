@@ -163,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
     BadInput, BadNameTest,
     testing::Values(BadName{"NoSuchFile", "no/such/file.stl\n",
                             "no/such/file.stl: cannot open the file: No such file or directory"},
+                    // Only the name's own line tells of a blank in it.
+                    BadName{"NameWithABlank", "no/such part.stl\nmore\n",
+                            "no/such: cannot open the file: No such file or directory; the name "
+                            "is read up to the first blank"},
+                    BadName{"MoreOnTheNextLine", "no/such/file.stl \r\nmore\n",
+                            "no/such/file.stl: cannot open the file: No such file or directory"},
                     BadName{"Folder", "/\n", "/: cannot read the file: Is a directory"},
                     BadName{"EmptyDevice", "/dev/null\n", "/dev/null: the file is empty"},
                     BadName{"NoInput", "", "no file name was given"},

@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -241,6 +244,35 @@ TEST(BlockSourceProgram, AsksNothingAheadOfAFileTheCacheHolds)
     }
 }
 
+// A file the system's cache lacks, of many blocks: the program asks for 32 MiB ahead at
+// its first block, then a step at a time as the scan nears the end of what it asked for,
+// not at every block.
+TEST(BlockSourceProgram, AsksAheadOfAFileTheCacheLacks)
+{
+    const TempFile file("solid s\n" + repeated(facet("0 0 1"), 50000) + "endsolid s\n");
+    const std::size_t blocks = contentOf(file.path()).size() / BlockSource::defaultBlockSize;
+    ASSERT_GE(blocks, 32U);
+    ASSERT_TRUE(testsupport::dropFromCache(file.path())) << std::strerror(errno);
+    const ProgramTrace traced = traceProgram("/^fadvise64", file.path());
+    if (!traced.cannot.empty()) {
+        GTEST_SKIP() << traced.cannot;
+    }
+    EXPECT_EQ(traced.run.status, 0) << traced.run.err;
+    std::size_t asks = 0;
+    for (auto at = traced.calls.find("WILLNEED"); at != std::string::npos;
+         at = traced.calls.find("WILLNEED", at + 1)) {
+        ++asks;
+    }
+    if (!readstl::detail::readsWithLinuxExtras) {
+        EXPECT_EQ(asks, 0U) << traced.calls;
+        return;
+    }
+    EXPECT_NE(traced.calls.find(", 0, 33554432, POSIX_FADV_WILLNEED)"), std::string::npos)
+        << traced.calls;
+    EXPECT_GE(asks, 2U) << traced.calls;
+    EXPECT_LT(asks, blocks / 4) << traced.calls;
+}
+
 // ---- Failed reads -------------------------------------------------------------------
 
 // A regular file whose read fails: a network device's speed, which a device without
@@ -272,6 +304,57 @@ TEST(BlockSourceFailure, ThrowsTheMessageOfAReadThatFails)
 
     FileInBlocks blocks(path, 16); // reads nothing that fails yet
     EXPECT_THROW(blocks.source().next({}), STLFileError);
+}
+
+// A signal whose handler was set without SA_RESTART, as a caller's may be, interrupts a
+// read of a pipe that waits for its writer: the read is made again, the scan goes on,
+// and the caller's errno is as it was.
+TEST(BlockSourceFailure, ReadsAgainAfterASignal)
+{
+    std::array<int, 2> ends{};
+    ASSERT_EQ(pipe(ends.data()), 0) << std::strerror(errno);
+    struct sigaction interrupting {};
+    interrupting.sa_handler = [](int) {};
+    sigemptyset(&interrupting.sa_mask);
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGUSR1, &interrupting, &before), 0);
+    const std::string file = "solid part\n" + facet("0 0 1") + "endsolid part\n";
+    const pid_t reader = getpid();
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0) << std::strerror(errno);
+    if (writer == 0) {
+        // The header, then signals for as long as the reader waits for the rest.
+        close(ends[0]);
+        bool written = write(ends[1], file.data(), 11) == 11;
+        for (int i = 0; i < 20; ++i) {
+            usleep(10000);
+            kill(reader, SIGUSR1);
+        }
+        written = written && write(ends[1], file.data() + 11, file.size() - 11) ==
+                                 static_cast<ssize_t>(file.size() - 11);
+        _exit(written ? 0 : 1);
+    }
+    close(ends[1]);
+    const std::string name = "/dev/fd/" + std::to_string(ends[0]);
+    std::string failure;
+    std::int32_t facets = 0;
+    int errnoAfter = 0;
+    try {
+        errno = EDOM;
+        const ReadSTL stl(name);
+        errnoAfter = errno;
+        facets = stl.getNumFacets();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    int status = 0;
+    waitpid(writer, &status, 0);
+    sigaction(SIGUSR1, &before, nullptr);
+    close(ends[0]);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(facets, 1);
+    EXPECT_EQ(errnoAfter, EDOM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // ---- The scan's outcome -------------------------------------------------------------

@@ -202,6 +202,7 @@ std::vector<WordCase> decimalCases()
         {"HalfThenZeros", "0.5" + zeros, value(0.5)},
         {"DigitFarPastThePointUnderflows", "0." + zeros + "1", outOfRange},
         {"DigitFarPastThePointScaledBack", "0." + zeros + "1e+" + number(n + 1), value(1)},
+        {"SecondPointEndsTheNumber", "0." + zeros + ".1e+" + number(n + 2), value(0)},
         {"LeadingZeros", zeros + "1.25", value(1.25)},
         {"LeadingZerosOnBothSides", "-" + zeros + "." + zeros + "3e" + number(n + 1), value(-3)},
         {"ManyIntegerDigitsOverflow", "1" + zeros, outOfRange},

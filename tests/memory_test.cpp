@@ -89,8 +89,8 @@ TEST_P(LongWordUnderLimit, IsReadExactlyInBoundedMemory)
         // The message shows the word's first 40 bytes as written, read again from the file.
         const std::string shown = (c.word.before + std::string(40, '0')).substr(0, 40);
         EXPECT_EQ(run.err, "stlreport: " + stl.path() +
-                               ": line 2: a facet normal holds a number outside the range of a "
-                               "double: \"" +
+                               ": line 2: a facet normal holds a number below the smallest "
+                               "normal double, which the conversion reports as out of range: \"" +
                                shown + "\"...\n");
         return;
     }

@@ -26,6 +26,8 @@ constexpr std::size_t defaultBlock = readstl::detail::BlockSource::defaultBlockS
 
 const std::string notANumber = "a facet normal holds a word that is not a number";
 const std::string outOfRange = "a facet normal holds a number outside the range of a double";
+const std::string belowNormal = "a facet normal holds a number below the smallest normal double, "
+                                "which the conversion reports as out of range";
 
 // The message of the scan's failure. A bad number still leaves as the standard
 // library's exception, whose what() is std::stod's.
@@ -129,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingFile{"OutOfRangeUsualFacet", header + facet("0 1e999 0") + "endsolid\n",
                     defaultBlock, "line 2: " + outOfRange + ": \"1e999\""},
         FailingFile{"OutOfRangeWordByWord", header + "facet normal 1e-310 0 0\nendsolid\n",
-                    defaultBlock, "line 2: " + outOfRange + ": \"1e-310\""},
+                    defaultBlock, "line 2: " + belowNormal + ": \"1e-310\""},
         // A word longer than the reader keeps is shown as written, read again.
         FailingFile{"LongWordReadAgain",
                     header + "facet normal 1 1 x" + std::string(9000, '9') + "\nendsolid\n",
@@ -138,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingFile{"LongNumberReadAgain",
                     header + "facet normal 1 1 0." + std::string(9000, '0') + "1\nendsolid\n",
                     defaultBlock,
-                    "line 2: " + outOfRange + ": \"0." + std::string(38, '0') + "\"..."},
+                    "line 2: " + belowNormal + ": \"0." + std::string(38, '0') + "\"..."},
         // Cut where no UTF-8 character is split.
         FailingFile{"LongWordCutBetweenCharacters",
                     header + "facet normal x" + repeated("\xc3\xa9", 30) + " 0 0\nendsolid\n",
@@ -151,9 +153,35 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 2: " + notANumber + ": \"facet\""},
         FailingFile{"KeywordAloneAcrossBlocks", header + good + "facet\nendfacet\nendsolid\n", 4,
                     "line 9: " + notANumber + ": \"facet\""},
-        // A blank second line acts as a facet line of no word; the word lies a line before.
+        FailingFile{"KeywordAloneBeforeABlank", header + "facet \nendfacet\nendsolid\n",
+                    defaultBlock, "line 2: " + notANumber + ": \"facet\""},
+        // A blank second line acts as a facet line of no word: the header's "facet" is
+        // converted.
         FailingFile{"BlankLineAfterFacetHeader", "facet normal 1 2 3\n\nendfacet\nendsolid\n",
-                    defaultBlock, "line 2: " + notANumber},
+                    defaultBlock, "line 1: " + notANumber + ": \"facet\""},
+        FailingFile{"BlankLineAfterFacetHeaderAcrossBlocks",
+                    "  facet normal 1 2 3\n\nendfacet\nendsolid\n", 2,
+                    "line 1: " + notANumber + ": \"facet\""},
+        // A word is named as the lines split it, to its separator, whichever way the
+        // facet was read: a control byte that ends a component in the usual facet's
+        // step belongs to the word.
+        FailingFile{"ControlByteInAWordOfTheUsualFacet",
+                    header + good + facet("1 2 abc\x01") + "endsolid\n", defaultBlock,
+                    "line 9: " + notANumber + ": \"abc\\x01\""},
+        FailingFile{"ControlByteInAWordAcrossBlocks",
+                    header + good + facet("1 2 abc\x01") + "endsolid\n", 4,
+                    "line 9: " + notANumber + ": \"abc\\x01\""},
+        // A word longer than the word store keeps, converted again as a facet line runs
+        // out of words, with a blank after it or not.
+        FailingFile{"LongWordConvertedAgain",
+                    header + "facet " + std::string(5000, 'a') + "\nendsolid\n", defaultBlock,
+                    "line 2: " + notANumber + ": \"" + std::string(40, 'a') + "\"..."},
+        FailingFile{"LongWordConvertedAgainBeforeABlank",
+                    header + "facet " + std::string(5000, 'a') + " \nendsolid\n", defaultBlock,
+                    "line 2: " + notANumber + ": \"" + std::string(40, 'a') + "\"..."},
+        FailingFile{"LongWordConvertedAgainAcrossBlocks",
+                    header + "facet " + std::string(5000, 'a') + " \nendsolid\n", 16,
+                    "line 2: " + notANumber + ": \"" + std::string(40, 'a') + "\"..."},
         // Files that end early and look binary.
         FailingFile{
             "CutOffBinary", binarySTL(12).substr(0, 500), defaultBlock,
@@ -176,7 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
                         good,
                     defaultBlock, "the file ends at line 8 before its \"endsolid\" line"},
         FailingFile{"CutOffWithAControlByteAfterItsFirstLine", header + "facet normal 0 0 1 \x01\n",
-                    defaultBlock, "the file ends at line 2 before its \"endsolid\" line"}),
+                    defaultBlock, "the file ends at line 2 before its \"endsolid\" line"},
+        // Only the lower-case word ends the solid.
+        FailingFile{"EndLineInCapitals", header + good + "  ENDSOLID part\n", 8,
+                    "the file ends at line 9 before its \"endsolid\" line; only the lower-case "
+                    "\"endsolid\" ends the solid, not \"ENDSOLID\""},
+        FailingFile{"EndLineInCapitalsWithoutLineFeed", header + good + "EndSolid", defaultBlock,
+                    "the file ends at line 9 before its \"endsolid\" line; only the lower-case "
+                    "\"endsolid\" ends the solid, not \"EndSolid\""}),
     testsupport::CaseName());
 
 // ---- The program --------------------------------------------------------------------
@@ -197,6 +232,11 @@ TEST(MessagesThroughAPipe, NameTheWordAndTellABinaryFile)
     const std::vector<std::pair<std::string, std::string>> cases = {
         {header + good + facet("1 ,5e 2") + "endsolid\n", notANumber + ": \",5e\""},
         {header + "facet normal 1e999 0 0\nendsolid\n", outOfRange + ": \"1e999\""},
+        {header + good + facet("1 2 abc\x01") + "endsolid\n", notANumber + ": \"abc\\x01\""},
+        {header + "facet \nendsolid\n", notANumber + ": \"facet\""},
+        {header + good + "ENDSOLID\n", "the file ends at line 9 before its \"endsolid\" line; only "
+                                       "the lower-case \"endsolid\" ends the solid, not "
+                                       "\"ENDSOLID\""},
         {binarySTL(12).substr(0, 500),
          binaryLooking("500 bytes, where the count of 12 facets in its header makes 684")},
         {header + good, "the file ends at line 8 before its \"endsolid\" line"},

@@ -86,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "solid x\r\n\t facet\t normal  1 \t2\v3\f\r\n outer loop\r\n"
                  "vertex 0 0 0\r\nendloop\r\n   endfacet\r\nendsolid x\r\n",
                  {1, 1, 1, 2, 2, 3, 3}},
+        // Components further apart than the 64 bytes the usual facet's step looks at.
+        ScanCase{"ComponentsFarApart",
+                 "solid\n" + facet("1" + std::string(70, ' ') + "2 3") + "endsolid\n",
+                 {1, 1, 1, 2, 2, 3, 3}},
         ScanCase{"BlankLinesPassedOver",
                  "solid\nendloop\n\n  facet normal 1 2 3\n\n \t\n outer loop\n\nvertex 0 0 0\n"
                  "\n endloop\n\n endfacet\n\n\nendsolid\n",
@@ -506,6 +510,18 @@ TEST(ReaderErrno, SurvivesASuccessfulScan)
     const ReadSTL stl(file.path());
     EXPECT_EQ(errno, EDOM);
     EXPECT_EQ(stl.getNumFacets(), 2);
+}
+
+// A file the system's cache lacks: the read of what the cache holds refuses it (EAGAIN),
+// and the scan reads it otherwise.
+TEST(ReaderErrno, SurvivesAScanOfAFileTheCacheLacks)
+{
+    const TempFile file("solid\n" + facet("0 0 1") + "endsolid\n");
+    ASSERT_TRUE(testsupport::dropFromCache(file.path())) << std::strerror(errno);
+    errno = EDOM;
+    const ReadSTL stl(file.path());
+    EXPECT_EQ(errno, EDOM);
+    EXPECT_EQ(stl.getNumFacets(), 1);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -353,6 +354,19 @@ inline std::string messageOf(const std::string& path,
 // ---- Facets and reports -------------------------------------------------------------
 
 // `piece`, `times` times over.
+// Drops the file at `path` from the system's cache, so that reading it waits for a
+// disk; false where the system refuses.
+inline bool dropFromCache(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool dropped = descriptor >= 0 && fsync(descriptor) == 0 &&
+                         posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    if (descriptor >= 0) {
+        close(descriptor);
+    }
+    return dropped;
+}
+
 inline std::string repeated(std::string_view piece, std::size_t times)
 {
     std::string text;
