@@ -24,9 +24,9 @@ round (the order turns by one each round) and medians over the rounds:
                 is under 0.4 s (a quick run's), or that some program read more than 10%
                 faster than the limit, was not held to the rate: its row is not judged
                 for time, nor drawn. A row where stlreport misses its target while
-                `wc -l` and `dd` meet theirs runs its rounds once again, and says so:
-                seen when another process shared the pinned CPU, as stlreport needs
-                the CPU for most of a read at 1.5 GiB/s and the two others hardly
+                `wc -l` and `dd` stay within it runs its rounds once again, and says
+                so: seen when another process shared the pinned CPU, as stlreport needs
+                the CPU for most of a read at 1.5 GiB/s and the two others hardly do
   SHAPE         each shape at about 300 MB, warm: stlreport, wc -l, dd (and the plain
                 reading with --with-reference)
   300 MB word   one run each of stlreport and the plain reading on a file whose first
