@@ -476,7 +476,8 @@ def build_conditions(build):
         return [f"build: {build} has no CMakeCache.txt, so its compiler and flags are "
                 "unknown"], None
     compiler = cache.get("CMAKE_CXX_COMPILER", "")
-    real = os.path.realpath(compiler) if compiler else ""
+    # A compiler named without its folder is the one the PATH finds.
+    real = os.path.realpath(shutil.which(compiler) or compiler) if compiler else ""
     version = first_line([compiler, "--version"]) if compiler else None
     build_type = cache.get("CMAKE_BUILD_TYPE", "")
     type_flags = f"CMAKE_CXX_FLAGS_{build_type.upper()}"
@@ -982,10 +983,11 @@ PROGRAM_COLOURS = {"stlreport": "#1f6fb4", "plain reading": "#e08a2c", "wc -l": 
                    "dd": "#8c8c8c"}
 
 
-def plot(bench, path, conditions, rounds, quick):
+def plot(bench, path, conditions, rounds, quick, load):
     """Each program's throughput on each file as bars, the throttled disk's speed as a line
-    across its files' bars, and the conditions of the run as the caption; a quick run says
-    so in its title, and a cold file that no throttle held has no bars."""
+    across its files' bars, and the conditions of the run as the caption; a quick run and
+    a busy machine are named in its title, and a cold file that no throttle held has no
+    bars."""
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
@@ -1022,9 +1024,11 @@ def plot(bench, path, conditions, rounds, quick):
     axes.invert_yaxis()
     axes.set_xlabel(f"MB/s, the median of {rounds} round{plural(rounds)} (of one run where "
                     "marked); longer is faster")
+    busy = load and load.endswith(": busy")
     axes.set_title("stlreport beside the plain reading, wc -l and dd"
                    + ("\nA QUICK RUN: small files, one round; it checks the script, and its "
-                      "times say nothing" if quick else ""))
+                      "times say nothing" if quick else "")
+                   + (f"\non a busy machine: {load.split(';')[0]}" if busy else ""))
     axes.margins(x=0.12)
     axes.legend(loc="lower right", fontsize=8)
     axes.grid(axis="x", linewidth=0.3)
@@ -1362,6 +1366,7 @@ def main():
             bench.checks.append("instructions per facet held to the limits " + ", ".join(
                 f"{shape} {limit}" for shape, limit in limits.items()))
 
+    load = None
     if timed:
         load = idleness(load_before, Load.now(), timer.others, ticks_before, cpu_ticks())
         conditions.append(load)
@@ -1397,7 +1402,7 @@ def main():
     else:
         print("targets: none in this run")
     if args.plot and bench.rows:
-        plot(bench, args.plot, conditions, rounds, args.quick)
+        plot(bench, args.plot, conditions, rounds, args.quick, load)
         print(f"picture: {args.plot}")
 
     if args.remove_files:
