@@ -67,7 +67,7 @@ cache.
 
 --plot FILE.svg draws each program's throughput on each file as bars, with the
 throttled disk's speed across the cold files' bars and the conditions of the run as
-the caption, with matplotlib; a quick run's picture says in its title that it is one.
+the caption, with matplotlib; the title says when it is a quick run or a busy machine.
 Debian's python3-matplotlib serves /usr/bin/python3: under a python3 without matplotlib
 (pyenv's, a virtual environment's) the script runs itself again under /usr/bin/python3
 when that one has it, and otherwise says which to install or use.
