@@ -20,7 +20,13 @@ round (the order turns by one each round) and medians over the rounds:
                 --cold-rates (400 and 1536 MiB/s): a disk of known speed, whose limit
                 for the file is its size over the rate. Where no throttle can be set,
                 the reads are not throttled, the run says why, and no cold row is
-                judged: a virtual machine's host may cache its disk
+                judged: a virtual machine's host may cache its disk. A file whose limit
+                is under 0.4 s (a quick run's), or that some program read more than 10%
+                faster than the limit, was not held to the rate: its row is not judged
+                for time, nor drawn. A row where stlreport misses its target while
+                `wc -l` and `dd` stay within it runs its rounds once again, and says
+                so: seen when another process shared the pinned CPU, as stlreport needs
+                the CPU for most of a read at 1.5 GiB/s and the two others hardly do
   SHAPE         each shape at about 300 MB, warm: stlreport, wc -l, dd (and the plain
                 reading with --with-reference)
   300 MB word   one run each of stlreport and the plain reading on a file whose first
@@ -54,13 +60,17 @@ tracked files had changes, the compiler, build type and flags from the build's
 CMakeCache.txt, the CPU, whether the programs were pinned, and whether the machine was
 otherwise idle (its 1-minute load average and the processes runnable besides this
 script, before and after, and between the timed runs; with --pin, how busy that CPU
-was). Its notes say which figures are noise: rows whose runs spread widely, and
-unthrottled cold reads that ran about as fast as warm ones, or from a virtual machine's
-disk, which its host may cache.
+was). Its notes say which figures are noise: rows whose runs spread widely, rows whose
+pinned CPU gave more than 10% of their time to other work, and unthrottled cold reads
+that ran about as fast as warm ones, or from a virtual machine's disk, which its host may
+cache.
 
 --plot FILE.svg draws each program's throughput on each file as bars, with the
 throttled disk's speed across the cold files' bars and the conditions of the run as
-the caption, with matplotlib (the Debian package python3-matplotlib).
+the caption, with matplotlib; the title says when it is a quick run or a busy machine.
+Debian's python3-matplotlib serves /usr/bin/python3: under a python3 without matplotlib
+(pyenv's, a virtual environment's) the script runs itself again under /usr/bin/python3
+when that one has it, and otherwise says which to install or use.
 
 On every file stlreport's output and exit status are compared with the plain
 reading's, byte for byte. Every run goes through GNU time (/usr/bin/time) for its peak
@@ -98,6 +108,12 @@ PARTS = ["warm", "cold", "shapes", "memory", "instructions"]
 PEAK_MIB = 4.0  # stlreport's peak resident memory stays under this on every file
 WARM_RATIO, SHAPE_RATIO, TINY_RATIO = 2.0, 2.5, 3.0  # × wc -l
 LIMIT_RATIO = 1.1  # × the throttled disk's limit, the file's size over the rate
+# The block-I/O throttle lets a time slice's bytes through at once (at most 100 ms of the
+# rate): a file whose limit is shorter than a few slices is not held to the rate, and nor is
+# a row whose fastest program beat the limit by more than HELD_SHARE allows.
+HELD_LIMIT = 0.4  # seconds
+HELD_SHARE = 0.9  # × the limit
+SHARED_PIN = 0.1  # a row whose pinned CPU gave more of its time to other work is noted
 COLD_RATES = [400, 1536]  # MiB/s the cold reads are throttled to, where they can be
 MIB = 1 << 20
 COUNT_FACETS = 100_000
@@ -121,6 +137,7 @@ class Run:
     peak_kib: int
     status: int
     output: bytes
+    pinned_others: float = None  # seconds the pinned CPU gave other work during the run
 
 
 @dataclass
@@ -155,6 +172,7 @@ class Row:
     note: str = ""
     target: Target = None
     limit: float = None  # seconds the throttled disk takes at least to give the file
+    drawn: bool = True  # in the picture: a cold file that no throttle held is left out
 
 
 @dataclass
@@ -187,13 +205,37 @@ def check_gnu_time():
         sys.exit(MISSING_TIME)
 
 
+SYSTEM_PYTHON = "/usr/bin/python3"  # Debian's, for which python3-matplotlib installs
+
+
+def has_matplotlib(python):
+    try:
+        return subprocess.run([python, "-c", "import matplotlib"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
+    except OSError:
+        return False
+
+
 def check_matplotlib():
+    """Goes on when this interpreter has matplotlib; otherwise runs the script again under
+    Debian's own, where python3-matplotlib puts it, when that one has it: a python3 found
+    first in the PATH (pyenv's, a virtual environment's) may not."""
     try:
         import matplotlib  # noqa: F401  (only the picture needs it)
+        return
     except ImportError:
-        sys.stderr.write(f"run_benchmark: --plot needs matplotlib, which {sys.executable} "
-                         "lacks; install the Debian package `python3-matplotlib`\n")
-        sys.exit(MISSING_TIME)
+        pass
+    here = os.path.realpath(sys.executable)
+    if here != os.path.realpath(SYSTEM_PYTHON) and has_matplotlib(SYSTEM_PYTHON):
+        sys.stderr.write(f"run_benchmark: {sys.executable} has no matplotlib, so the script "
+                         f"runs again under {SYSTEM_PYTHON}, which has it\n")
+        sys.stderr.flush()
+        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, os.path.abspath(__file__), *sys.argv[1:]])
+    also = "" if here == os.path.realpath(SYSTEM_PYTHON) else f", nor does {SYSTEM_PYTHON}"
+    sys.stderr.write(f"run_benchmark: --plot needs matplotlib, which {sys.executable} lacks{also}; "
+                     "install the Debian package `python3-matplotlib` and run the script with "
+                     f"{SYSTEM_PYTHON}, or install matplotlib for {sys.executable}\n")
+    sys.exit(MISSING_TIME)
 
 
 def run_once(program, launch_cost=0.0, prefix=()):
@@ -269,9 +311,11 @@ class Timer:
         run = run_once(program, self.cost, self.prefix)
         wall, after = time.perf_counter() - start, cpu_ticks(self.pin)
         if before and after:
-            self.pinned_busy += after.busy() - before.busy()
+            busy = after.busy() - before.busy()
+            self.pinned_busy += busy
             self.pinned_wall += wall
             self.pinned_own += run.cpu
+            run.pinned_others = max(0.0, busy / os.sysconf("SC_CLK_TCK") - run.cpu)
         return run
 
     def pinned_use(self):
@@ -432,7 +476,8 @@ def build_conditions(build):
         return [f"build: {build} has no CMakeCache.txt, so its compiler and flags are "
                 "unknown"], None
     compiler = cache.get("CMAKE_CXX_COMPILER", "")
-    real = os.path.realpath(compiler) if compiler else ""
+    # A compiler named without its folder is the one the PATH finds.
+    real = os.path.realpath(shutil.which(compiler) or compiler) if compiler else ""
     version = first_line([compiler, "--version"]) if compiler else None
     build_type = cache.get("CMAKE_BUILD_TYPE", "")
     type_flags = f"CMAKE_CXX_FLAGS_{build_type.upper()}"
@@ -781,6 +826,50 @@ def row_verdict(row, medians):
     return row.target.text(), f"missed ({', '.join(missed)})" if missed else "met"
 
 
+def held_by_throttle(runs, limit):
+    """Whether the throttle held the reads of a file to its rate: the file is large enough
+    for that, and no program read it much faster than the limit allows."""
+    fastest = min(statistics.median(run.seconds for run in program_runs)
+                  for program_runs in runs.values())
+    return limit >= HELD_LIMIT and fastest >= HELD_SHARE * limit
+
+
+def lags_alone(runs, limit):
+    """stlreport missed the throttled disk's limit while `wc -l` and `dd` met it."""
+    def meets(name):
+        return statistics.median(run.seconds for run in runs[name]) <= LIMIT_RATIO * limit
+    return not meets("stlreport") and meets("wc -l") and meets("dd")
+
+
+def pinned_share(runs):
+    """The part of the runs' wall time that their pinned CPU gave to other work, or None."""
+    known = [run for run in runs if run.pinned_others is not None]
+    wall = sum(run.seconds for run in known)
+    return sum(run.pinned_others for run in known) / wall if known and wall > 0 else None
+
+
+def again_note(label, first, second, limit, pin):
+    """What the rounds of a cold row that were run again found, against the first ones."""
+    def sitting(runs):
+        medians = {name: statistics.median(run.seconds for run in program_runs)
+                   for name, program_runs in runs.items()}
+        text = (f"stlreport {medians['stlreport']:.3f} s ({medians['stlreport'] / limit:.2f} "
+                f"× the limit), `wc -l` {medians['wc -l']:.3f} s, `dd` {medians['dd']:.3f} s")
+        share = pinned_share(runs["stlreport"])
+        if share is not None:
+            text += f", CPU {pin} given to other work for {share:.0%} of stlreport's runs"
+        return text
+    if statistics.median(run.seconds for run in second["stlreport"]) <= LIMIT_RATIO * limit:
+        outcome = "met it"
+    elif lags_alone(second, limit):
+        outcome = "missed it again while `wc -l` and `dd` met it"
+    else:
+        outcome = "missed it, and so did `wc -l` or `dd`"
+    return (f"{label}: run again, as stlreport missed the limit of {limit:.3f} s that `wc -l` "
+            f"and `dd` met; first rounds, left out: {sitting(first)}; the rounds shown, where "
+            f"stlreport {outcome}: {sitting(second)}")
+
+
 def count_verdict(count):
     most = COUNT_SHAPES[count.shape]
     return f"≤ {most}", "met" if count.per_facet() <= most else "missed"
@@ -859,6 +948,16 @@ def noise_notes(bench, warm_label, cold_label, disk):
         notes.append(f"noise: {len(spread)} of {len(bench.rows)} rows have runs that spread "
                      f"by more than {NOISY_SPREAD:.0%} of their median (max less min), so "
                      f"their ratios are uncertain by about as much: {'; '.join(spread)}")
+    # Under a second in all, a row's share is lost in the kernel's ticks of 10 ms.
+    shared = [f"{row.file} {row.program} {pinned_share(row.runs):.0%}" for row in bench.rows
+              if sum(run.seconds for run in row.runs) >= 1.0
+              and (pinned_share(row.runs) or 0) > SHARED_PIN]
+    if shared:
+        notes.append(f"noise: on {len(shared)} rows the pinned CPU gave more than "
+                     f"{SHARED_PIN:.0%} of the runs' time to other work (other processes, "
+                     "interrupts, the start of GNU time), which a program that needs the CPU "
+                     f"for most of its run feels and `wc -l` or `dd` hardly do: "
+                     f"{'; '.join(shared)}")
     warm_dd, cold_dd = medians.get((warm_label, "dd")), medians.get((cold_label, "dd"))
     if warm_dd and cold_dd:
         if cold_dd < 2 * warm_dd:
@@ -884,9 +983,11 @@ PROGRAM_COLOURS = {"stlreport": "#1f6fb4", "plain reading": "#e08a2c", "wc -l": 
                    "dd": "#8c8c8c"}
 
 
-def plot(bench, path, conditions, rounds):
+def plot(bench, path, conditions, rounds, quick, load):
     """Each program's throughput on each file as bars, the throttled disk's speed as a line
-    across its files' bars, and the conditions of the run as the caption."""
+    across its files' bars, and the conditions of the run as the caption; a quick run and
+    a busy machine are named in its title, and a cold file that no throttle held has no
+    bars."""
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
@@ -895,14 +996,16 @@ def plot(bench, path, conditions, rounds):
     matplotlib.rcParams["svg.fonttype"] = "none"
 
     medians = medians_of(bench)
-    files = list(dict.fromkeys(row.file for row in bench.rows))
-    names = [name for name in PROGRAM_COLOURS if any(row.program == name for row in bench.rows)]
+    rows = [row for row in bench.rows if row.drawn]
+    files = list(dict.fromkeys(row.file for row in rows))
+    left_out = list(dict.fromkeys(row.file for row in bench.rows if not row.drawn))
+    names = [name for name in PROGRAM_COLOURS if any(row.program == name for row in rows)]
     bar = 0.8 / len(names)
     figure, axes = plt.subplots(figsize=(9, 0.5 + 0.22 * len(names) * len(files)))
     for i, name in enumerate(names):
         places, speeds = [], []
         for j, file in enumerate(files):
-            row = next((r for r in bench.rows if r.file == file and r.program == name), None)
+            row = next((r for r in rows if r.file == file and r.program == name), None)
             mid = row and medians[(file, name)]
             if mid:
                 places.append(j - 0.4 + bar * (i + 0.5))
@@ -911,21 +1014,28 @@ def plot(bench, path, conditions, rounds):
         axes.bar_label(bars, fmt="%.0f", padding=2, fontsize=7)
     limit_label = "the throttled disk's speed"
     for j, file in enumerate(files):
-        row = next((r for r in bench.rows if r.file == file and r.limit), None)
+        row = next((r for r in rows if r.file == file and r.limit), None)
         if row:
             axes.vlines(row.size / 1e6 / row.limit, j - 0.45, j + 0.45, colors="black",
                         linestyles="dashed", linewidth=1, label=limit_label)
             limit_label = None
     axes.set_yticks(range(len(files)), [
-        file + next(r.note for r in bench.rows if r.file == file) for file in files])
+        file + next(r.note for r in rows if r.file == file) for file in files])
     axes.invert_yaxis()
     axes.set_xlabel(f"MB/s, the median of {rounds} round{plural(rounds)} (of one run where "
                     "marked); longer is faster")
-    axes.set_title("stlreport beside the plain reading, wc -l and dd")
+    busy = load and load.endswith(": busy")
+    axes.set_title("stlreport beside the plain reading, wc -l and dd"
+                   + ("\nA QUICK RUN: small files, one round; it checks the script, and its "
+                      "times say nothing" if quick else "")
+                   + (f"\non a busy machine: {load.split(';')[0]}" if busy else ""))
     axes.margins(x=0.12)
     axes.legend(loc="lower right", fontsize=8)
     axes.grid(axis="x", linewidth=0.3)
     axes.set_axisbelow(True)
+    if left_out:
+        conditions = conditions + [f"not drawn: {'; '.join(left_out)}, which no throttle held "
+                                   "to its rate (see the notes)"]
     caption = "\n".join(textwrap.fill(line, 120, subsequent_indent="  ")
                          for line in conditions)
     axes.annotate(caption, xy=(0, 0), xycoords="axes fraction", xytext=(0, -36),
@@ -1050,11 +1160,12 @@ def main():
         }
         return {name: by_name[name] for name in names}
 
-    def add_rows(label, path, runs, target, limit=None):
+    def add_rows(label, path, runs, target, limit=None, note="", drawn=True):
         """The rows of a file's runs, stlreport's held to target (None: not judged)."""
         for name, program_runs in runs.items():
-            bench.rows.append(Row(label, name, program_runs, os.path.getsize(path),
-                                  target=target if name == "stlreport" else None, limit=limit))
+            bench.rows.append(Row(label, name, program_runs, os.path.getsize(path), note,
+                                  target=target if name == "stlreport" else None, limit=limit,
+                                  drawn=drawn))
 
     def time_target(ratio, base="wc -l"):
         # The targets' times are for the full sizes: a quick run holds memory alone.
@@ -1116,11 +1227,11 @@ def main():
                     disk = virtual_disk(big)
                     conditions.append(f"cold: no read throttle could be set ({why_not}), so "
                                       "the cold rows time whatever store lies under the page "
-                                      "cache, and none is judged")
+                                      "cache, none is judged, and the picture leaves them out")
                     print(label, flush=True)
                     runs = timer.rounds(programs(big, names), rounds, evict_big)
                     expect_success(bench, label, runs)
-                    add_rows(label, big, runs, None)
+                    add_rows(label, big, runs, None, drawn=False)
                 else:
                     number, disk_name = throttle.disk
                     conditions.append(f"cold: each program ran in a block-I/O cgroup of its "
@@ -1136,13 +1247,39 @@ def main():
                     for name, program in cold.items():
                         program.cgroup = groups[mib, name]
                     runs = timer.rounds(cold, rounds, evict_big)
+                    sittings = 1
                     expect_success(bench, label, runs)
-                    add_rows(label, big, runs, time_target(LIMIT_RATIO, "limit"), limit)
+                    held = held_by_throttle(runs, limit)
+                    if held and not args.quick and lags_alone(runs, limit):
+                        # Seen when another process shared the pinned CPU: stlreport needs
+                        # far more CPU time than wc -l and dd for the same reads.
+                        print(f"{label}, again: stlreport missed the limit that `wc -l` and "
+                              "`dd` met", flush=True)
+                        first, runs = runs, timer.rounds(cold, rounds, evict_big)
+                        sittings = 2
+                        expect_success(bench, label, runs)
+                        notes.append(again_note(label, first, runs, limit, args.pin))
+                    if held:
+                        add_rows(label, big, runs, time_target(LIMIT_RATIO, "limit"), limit,
+                                 " (run again)" if sittings > 1 else "")
+                    else:
+                        add_rows(label, big, runs, Target(), drawn=False)
+                        fastest = min(statistics.median(run.seconds for run in program_runs)
+                                      for program_runs in runs.values())
+                        why = (f"its limit of {limit:.3f} s is shorter than {HELD_LIMIT:g} s, "
+                               "the few of the throttle's time slices it takes to hold a file "
+                               "to its rate" if limit < HELD_LIMIT else
+                               f"the fastest median, {fastest:.3f} s, beat its limit of "
+                               f"{limit:.3f} s by more than {1 - HELD_SHARE:.0%}")
+                        notes.append(f"{label}: not held by the throttle, as {why}: its times "
+                                     "are the unthrottled disk's, no time is judged, and the "
+                                     "picture draws no bar for it")
                     shares = []
                     for name in names:
                         read = throttle.bytes_read(groups[mib, name])
                         if read is not None:
-                            shares.append(f"{name} {read / (big_size * rounds):.0%}")
+                            shares.append(f"{name} "
+                                          f"{read / (big_size * rounds * sittings):.0%}")
                     notes.append(f"{label}: the limit is {limit:.3f} s, {big_size} bytes at "
                                  f"{round(mib * MIB)} bytes a second"
                                  + (f"; each run read through the throttle, of the file's "
@@ -1229,6 +1366,7 @@ def main():
             bench.checks.append("instructions per facet held to the limits " + ", ".join(
                 f"{shape} {limit}" for shape, limit in limits.items()))
 
+    load = None
     if timed:
         load = idleness(load_before, Load.now(), timer.others, ticks_before, cpu_ticks())
         conditions.append(load)
@@ -1264,7 +1402,7 @@ def main():
     else:
         print("targets: none in this run")
     if args.plot and bench.rows:
-        plot(bench, args.plot, conditions, rounds)
+        plot(bench, args.plot, conditions, rounds, args.quick, load)
         print(f"picture: {args.plot}")
 
     if args.remove_files:

@@ -30,13 +30,10 @@ int main(int argc, char** argv)
                       << stl.getZmax() << '\n';
             totalFacets += stl.getNumFacets();
             continue;
-        } catch (const std::invalid_argument&) {
-            // The number conversion's failures say only std::stod's words: we name the file.
-            std::cerr << "stl_summary: " << filename
-                      << ": a facet normal holds a word that is not a number\n";
-        } catch (const std::out_of_range&) {
-            std::cerr << "stl_summary: " << filename
-                      << ": a facet normal holds a number outside the range of a double\n";
+        } catch (const STLNumberPlace& place) {
+            // A bad number: the file, its line and the word. Caught first, as it is also
+            // a std::invalid_argument or std::out_of_range whose what() is std::stod's.
+            std::cerr << "stl_summary: " << place.message() << '\n';
         } catch (const std::runtime_error& error) {
             // STLFileError and std::overflow_error name the file themselves.
             std::cerr << "stl_summary: " << error.what() << '\n';

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Runs the example program on a good file and on files that fail in each way it tells apart,
 # and checks all that it writes and its exit status: it goes on past a failing file, and says
-# why that file failed.
+# why that file failed, a bad number with its line and word.
 #   example_test.sh SOURCE_DIR COMMAND...   (the program, after an emulator if one is needed)
 source "$(dirname "$0")/script_helpers.sh"
 source=$1
@@ -13,7 +13,7 @@ cd "$scratch"
 cp "$source/examples/tetrahedron.stl" part.stl
 head -n 10 part.stl >cut.stl
 sed '2s/0\.000000e+00/x/' part.stl >word.stl
-sed '2s/-1\.000000e+00/1e999/' part.stl >range.stl
+sed '16s/-1\.000000e+00/1e999/' part.stl >range.stl
 
 run() { # EXPECTED_STATUS FILES...
   local expected=$1 status=0
@@ -29,8 +29,8 @@ expect_equal "standard output" "$(<out)" "$(printf '%s\n' "part.stl: $line" "par
 expect_equal "standard error" "$(<err)" "$(printf '%s\n' \
   'stl_summary: missing.stl: cannot open the file: No such file or directory' \
   'stl_summary: cut.stl: the file ends at line 10 before its "endsolid" line' \
-  'stl_summary: word.stl: a facet normal holds a word that is not a number' \
-  'stl_summary: range.stl: a facet normal holds a number outside the range of a double')"
+  'stl_summary: word.stl: line 2: a facet normal holds a word that is not a number: "x"' \
+  'stl_summary: range.stl: line 16: a facet normal holds a number outside the range of a double: "1e999"')"
 
 run 0 part.stl
 expect_equal "standard output, one file" "$(<out)" "$(printf '%s\n' "part.stl: $line" \
