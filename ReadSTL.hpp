@@ -56,7 +56,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -2733,19 +2732,13 @@ private:
             countFacet(facets, filename);
         }
         numFacet = facets;
-        // Stored one at a time: stored together, the extents are packed in pairs, which the
-        // compiler then does at every fold, keeping the pairs in memory through the scan.
-        const auto storeApart = [](double& field, double value) {
-            field = value;
-            std::atomic_signal_fence(std::memory_order_seq_cst);
-        };
         const auto& [smallest, largest] = extents;
-        storeApart(Xmin, smallest[0]);
-        storeApart(Xmax, largest[0]);
-        storeApart(Ymin, smallest[1]);
-        storeApart(Ymax, largest[1]);
-        storeApart(Zmin, smallest[2]);
-        storeApart(Zmax, largest[2]);
+        Xmin = smallest[0];
+        Xmax = largest[0];
+        Ymin = smallest[1];
+        Ymax = largest[1];
+        Zmin = smallest[2];
+        Zmax = largest[2];
     }
 
     std::int32_t numFacet = 0;
