@@ -605,7 +605,9 @@ using FileStatus = struct stat64;
 inline constexpr auto systemOpen = &::open64;
 inline constexpr auto systemStatus = &::fstat64;
 inline constexpr auto systemReadAt = &::pread64;
+#if defined(READSTL_LINUX_EXTRAS)
 inline constexpr auto fileAdvice = &::posix_fadvise64;
+#endif
 #else
 using FileStatus = struct stat;
 inline constexpr auto systemOpen = &::open;
