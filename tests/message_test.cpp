@@ -159,6 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         // converted.
         FailingFile{"BlankLineAfterFacetHeader", "facet normal 1 2 3\n\nendfacet\nendsolid\n",
                     defaultBlock, "line 1: " + notANumber + ": \"facet\""},
+        FailingFile{"BlankLineAfterFacetHeaderInTheNextBlock",
+                    "facet normal 12\n\nendfacet\nendsolid\n", 16,
+                    "line 1: " + notANumber + ": \"facet\""},
         FailingFile{"BlankLineAfterFacetHeaderAcrossBlocks",
                     "  facet normal 1 2 3\n\nendfacet\nendsolid\n", 2,
                     "line 1: " + notANumber + ": \"facet\""},
