@@ -1229,7 +1229,7 @@ public:
         const std::optional<std::string_view> word = nextWord();
         if (word && (!linesEndInBuffer_ || word->size() > BoundedWord::bound) &&
             word->data() != stored_.text().data()) {
-            return store(*word, false);
+            return store(*word);
         }
         return word;
     }
@@ -1293,7 +1293,7 @@ private:
         }
         const char* const start = pos_;
         pos_ = wordEnd(pos_);
-        return store(between(start, pos_), true);
+        return store(between(start, pos_));
     }
 
     // The word at `start`, in the text handed out last, which a separator ends there. Out
@@ -1308,14 +1308,14 @@ private:
 
     // Keeps `word` in the word store, and the rest of one that runs on into later
     // blocks, gathered piece by piece.
-    [[gnu::noinline]] std::string_view store(std::string_view word, bool runsOn)
+    [[gnu::noinline]] std::string_view store(std::string_view word)
     {
         stored_.clear();
         stored_.append(word);
         lastWord_ = nullptr;
         lastPlace_ = WordPlace{source_.offsetOf(word.data()).value_or(0), {}, 0};
         lastPlace_.add(word);
-        while (runsOn && pos_ == end_ && refill()) {
+        while (pos_ == end_ && refill()) {
             const char* const start = pos_;
             pos_ = wordEnd(pos_);
             stored_.append(between(start, pos_));

@@ -287,6 +287,11 @@ TEST(MessagesOfALongName, SplitNoCharacterAndEscapeControlBytes)
     EXPECT_EQ(testsupport::messageOf(name),
               name.substr(0, 47) + "..." + name.substr(75) +
                   ": cannot open the file: No such file or directory");
+    // Not UTF-8: a cut moves by three bytes at most.
+    const std::string bytes = "a" + std::string(120, '\x80') + "z";
+    EXPECT_EQ(testsupport::messageOf(bytes),
+              bytes.substr(0, 45) + "..." + bytes.substr(77) +
+                  ": cannot open the file: No such file or directory");
     EXPECT_EQ(testsupport::messageOf("no\x01such\x1b.stl"),
               "no\\x01such\\x1b.stl: cannot open the file: No such file or directory");
 }
