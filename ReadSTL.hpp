@@ -2312,9 +2312,7 @@ private:
             for (std::size_t i = 0; i < bytes.size() && !complete; ++i) {
                 if (separatesWords(bytes[i])) {
                     complete = size != 0;
-                } else if (size == text.size()) {
-                    complete = true;
-                } else {
+                } else if (size < text.size()) {
                     text[size++] = bytes[i];
                 }
             }

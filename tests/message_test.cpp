@@ -208,6 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                     defaultBlock, "the file ends at line 8 before its \"endsolid\" line"},
         FailingFile{"CutOffWithAControlByteAfterItsFirstLine", header + "facet normal 0 0 1 \x01\n",
                     defaultBlock, "the file ends at line 2 before its \"endsolid\" line"},
+        // The file read again in 64 KiB parts: the second begins with that line.
+        FailingFile{"CutOffWithAControlByteAfterItsFirstLineInALaterPart",
+                    "solid x\n" + std::string(65527, 'x') + "\na \x01\n", defaultBlock,
+                    "the file ends at line 3 before its \"endsolid\" line"},
         // Only the lower-case word ends the solid.
         FailingFile{"EndLineInCapitals", header + good + "  ENDSOLID part\n", 8,
                     "the file ends at line 9 before its \"endsolid\" line; only the lower-case "
