@@ -2266,11 +2266,8 @@ public:
 
     std::uint64_t size() const { return size_; }
     std::uint64_t lineFeeds() const { return lineFeeds_; }
-    // The last line needs no line feed.
-    std::uint64_t lineCount() const
-    {
-        return size_ == 0 ? 0 : lineFeeds_ + (endsWithLineFeed_ ? 0 : 1);
-    }
+    // The lines of a file that is not empty: the last needs no line feed.
+    std::uint64_t lineCount() const { return lineFeeds_ + (endsWithLineFeed_ ? 0 : 1); }
 
     // The size that the facet count in a binary header gives, taken from the file's
     // first 84 bytes; nothing for a shorter file.
@@ -2535,10 +2532,6 @@ inline std::string STLNumberPlace::message() const
         text += "a facet normal holds a number below the smallest normal double, which the "
                 "conversion reports as out of range";
         break;
-    }
-    // Only a failure thrown outside a scan may name no word: a keyword's empty text.
-    if (word_.empty()) {
-        return text;
     }
     return text + ": \"" + escapeControls(word_) + "\"" + (wordCut_ ? "..." : "");
 }

@@ -216,6 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailingFile{"EndLineInCapitals", header + good + "  ENDSOLID part\n", 8,
                     "the file ends at line 9 before its \"endsolid\" line; only the lower-case "
                     "\"endsolid\" ends the solid, not \"ENDSOLID\""},
+        FailingFile{"EndLineInCapitalsInALaterPart",
+                    "solid x\n" + std::string(65527, 'x') + "\nENDSOLID", defaultBlock,
+                    "the file ends at line 3 before its \"endsolid\" line; only the lower-case "
+                    "\"endsolid\" ends the solid, not \"ENDSOLID\""},
         FailingFile{"EndLineInCapitalsWithoutLineFeed", header + good + "EndSolid", defaultBlock,
                     "the file ends at line 9 before its \"endsolid\" line; only the lower-case "
                     "\"endsolid\" ends the solid, not \"EndSolid\""}),
