@@ -2184,11 +2184,6 @@ private:
 // Every failure the reader reports, in words, and what the words need: the file's name,
 // and what was read of a file that cannot be read again, or else the file read again.
 
-inline std::string systemReason(int error)
-{
-    return error != 0 ? std::strerror(error) : "unknown error";
-}
-
 // Control bytes shown as \xHH, so that a message stays one line.
 inline std::string escapeControls(std::string_view text)
 {
@@ -2390,13 +2385,13 @@ public:
     [[noreturn]] void cannotOpen(int error) override
     {
         throw STLFileError(describeSTLName(filename_) +
-                           ": cannot open the file: " + systemReason(error));
+                           ": cannot open the file: " + std::strerror(error));
     }
 
     [[noreturn]] void cannotRead(int error) override
     {
         throw STLFileError(describeSTLName(filename_) +
-                           ": cannot read the file: " + systemReason(error));
+                           ": cannot read the file: " + std::strerror(error));
     }
 
     // The file ended before its end line: empty, binary, or cut off at its last line.

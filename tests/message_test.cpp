@@ -200,7 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
             "solid \x1a\x05" + std::string(100, '\x7f') + "\n" + good, defaultBlock,
             binaryLooking("203 bytes, where the count of 2139062143 facets in its header makes "
                           "106953107234")},
-        // Text: bytes above 127 in the first line, a control byte after it.
+        FailingFile{"DelInItsFirstLine", "solid \x7f\n"s, defaultBlock,
+                    binaryLooking("8 bytes, less than the 84 of a binary STL header")},
+        // Text: blanks of every kind and bytes above 127 in the first line, a control byte
+        // after it.
+        FailingFile{"CutOffWithBlanksInItsHeader", "solid\tpart\v\f \r\n" + good, defaultBlock,
+                    "the file ends at line 8 before its \"endsolid\" line"},
         FailingFile{"CutOffWithUTF8InItsHeader",
                     "solid pi\xc3\xa8"
                     "ce\n" +
@@ -216,10 +221,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailingFile{"EndLineInCapitals", header + good + "  ENDSOLID part\n", 8,
                     "the file ends at line 9 before its \"endsolid\" line; only the lower-case "
                     "\"endsolid\" ends the solid, not \"ENDSOLID\""},
-        FailingFile{"EndLineInCapitalsInALaterPart",
-                    "solid x\n" + std::string(65527, 'x') + "\nENDSOLID", defaultBlock,
+        // Its first word across the two first parts of the file read again, 64 KiB each.
+        FailingFile{"EndLineInCapitalsAcrossParts",
+                    "solid x\n" + std::string(65521, 'x') + "\nENDSOLID", defaultBlock,
                     "the file ends at line 3 before its \"endsolid\" line; only the lower-case "
                     "\"endsolid\" ends the solid, not \"ENDSOLID\""},
+        FailingFile{"EndLineInCapitalsAcrossPartsWithLineFeed",
+                    "solid x\n" + std::string(65521, 'x') + "\nENDSOLID\n", defaultBlock,
+                    "the file ends at line 3 before its \"endsolid\" line; only the lower-case "
+                    "\"endsolid\" ends the solid, not \"ENDSOLID\""},
+        FailingFile{"EndLineInsideAFacet", header + "facet normal 0 0 1\nendsolid\n", defaultBlock,
+                    "the file ends at line 3 before its \"endsolid\" line"},
         FailingFile{"EndLineInCapitalsWithoutLineFeed", header + good + "EndSolid", defaultBlock,
                     "the file ends at line 9 before its \"endsolid\" line; only the lower-case "
                     "\"endsolid\" ends the solid, not \"EndSolid\""}),
@@ -245,6 +257,8 @@ TEST(MessagesThroughAPipe, NameTheWordAndTellABinaryFile)
         {header + "facet normal 1e999 0 0\nendsolid\n", outOfRange + ": \"1e999\""},
         {header + good + facet("1 2 abc\x01") + "endsolid\n", notANumber + ": \"abc\\x01\""},
         {header + "facet \nendsolid\n", notANumber + ": \"facet\""},
+        // The word the file begins with, converted: still no line.
+        {"facet normal 1 2 3\n\nendsolid\n", notANumber + ": \"facet\""},
         {header + good + "ENDSOLID\n", "the file ends at line 9 before its \"endsolid\" line; only "
                                        "the lower-case \"endsolid\" ends the solid, not "
                                        "\"ENDSOLID\""},
