@@ -2437,7 +2437,7 @@ private:
             word.size() == end.size() && std::equal(word.begin(), word.end(), end.begin(),
                                                     [](char c, char e) { return (c | 0x20) == e; });
         return sameLetters && word != end
-                   ? "; only the lower-case \"endsolid\" ends the solid, not \"" +
+                   ? R"(; only the lower-case "endsolid" ends the solid, not ")" +
                          std::string(word) + "\""
                    : "";
     }

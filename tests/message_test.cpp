@@ -255,7 +255,7 @@ TEST(MessagesThroughAPipe, NameTheWordAndTellABinaryFile)
     const std::vector<std::pair<std::string, std::string>> cases = {
         {header + good + facet("1 ,5e 2") + "endsolid\n", notANumber + ": \",5e\""},
         {header + "facet normal 1e999 0 0\nendsolid\n", outOfRange + ": \"1e999\""},
-        {header + good + facet("1 2 abc\x01") + "endsolid\n", notANumber + ": \"abc\\x01\""},
+        {header + good + facet("1 2 abc\x01") + "endsolid\n", notANumber + R"(: "abc\x01")"},
         {header + "facet \nendsolid\n", notANumber + ": \"facet\""},
         // The word the file begins with, converted: still no line.
         {"facet normal 1 2 3\n\nendsolid\n", notANumber + ": \"facet\""},
