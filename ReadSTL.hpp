@@ -1230,7 +1230,7 @@ public:
         const std::optional<std::string_view> word = nextWord();
         if (word && (!linesEndInBuffer_ || word->size() > BoundedWord::bound) &&
             word->data() != stored_.text().data()) {
-            return store(*word, false);
+            return store(*word);
         }
         return word;
     }
@@ -1294,7 +1294,7 @@ private:
         }
         const char* const start = pos_;
         pos_ = wordEnd(pos_);
-        return store(between(start, pos_), true);
+        return store(between(start, pos_));
     }
 
     // The word at `start`, in the text handed out last, which a separator ends there. Out
@@ -1309,14 +1309,14 @@ private:
 
     // Keeps `word` in the word store, and the rest of one that runs on into later
     // blocks, gathered piece by piece.
-    [[gnu::noinline]] std::string_view store(std::string_view word, bool runsOn)
+    [[gnu::noinline]] std::string_view store(std::string_view word)
     {
         stored_.clear();
         stored_.append(word);
         lastWord_ = nullptr;
         lastPlace_ = WordPlace{source_.offsetOf(word.data()).value_or(0), {}, 0};
         lastPlace_.add(word);
-        while (runsOn && pos_ == end_ && refill()) {
+        while (pos_ == end_ && refill()) {
             const char* const start = pos_;
             pos_ = wordEnd(pos_);
             stored_.append(between(start, pos_));
@@ -2240,11 +2240,6 @@ private:
 // Every failure the reader reports, in words, and what the words need: the file's name,
 // and what was read of a file that cannot be read again, or else the file read again.
 
-inline std::string systemReason(int error)
-{
-    return error != 0 ? std::strerror(error) : "unknown error";
-}
-
 // Control bytes shown as \xHH, so that a message stays one line.
 inline std::string escapeControls(std::string_view text)
 {
@@ -2322,11 +2317,8 @@ public:
 
     std::uint64_t size() const { return size_; }
     std::uint64_t lineFeeds() const { return lineFeeds_; }
-    // The last line needs no line feed.
-    std::uint64_t lineCount() const
-    {
-        return size_ == 0 ? 0 : lineFeeds_ + (endsWithLineFeed_ ? 0 : 1);
-    }
+    // The lines of a file that is not empty: the last needs no line feed.
+    std::uint64_t lineCount() const { return lineFeeds_ + (endsWithLineFeed_ ? 0 : 1); }
 
     // The size that the facet count in a binary header gives, taken from the file's
     // first 84 bytes; nothing for a shorter file.
@@ -2368,9 +2360,7 @@ private:
             for (std::size_t i = 0; i < bytes.size() && !complete; ++i) {
                 if (separatesWords(bytes[i])) {
                     complete = size != 0;
-                } else if (size == text.size()) {
-                    complete = true;
-                } else {
+                } else if (size < text.size()) {
                     text[size++] = bytes[i];
                 }
             }
@@ -2451,13 +2441,13 @@ public:
     [[noreturn]] void cannotOpen(int error) override
     {
         throw STLFileError(describeSTLName(filename_) +
-                           ": cannot open the file: " + systemReason(error));
+                           ": cannot open the file: " + std::strerror(error));
     }
 
     [[noreturn]] void cannotRead(int error) override
     {
         throw STLFileError(describeSTLName(filename_) +
-                           ": cannot read the file: " + systemReason(error));
+                           ": cannot read the file: " + std::strerror(error));
     }
 
     // The file ended before its end line: empty, binary, or cut off at its last line.
@@ -2503,7 +2493,7 @@ private:
             word.size() == end.size() && std::equal(word.begin(), word.end(), end.begin(),
                                                     [](char c, char e) { return (c | 0x20) == e; });
         return sameLetters && word != end
-                   ? "; only the lower-case \"endsolid\" ends the solid, not \"" +
+                   ? R"(; only the lower-case "endsolid" ends the solid, not ")" +
                          std::string(word) + "\""
                    : "";
     }
@@ -2594,10 +2584,6 @@ inline std::string STLNumberPlace::message() const
         text += "a facet normal holds a number below the smallest normal double, which the "
                 "conversion reports as out of range";
         break;
-    }
-    // Only a failure thrown outside a scan may name no word: a keyword's empty text.
-    if (word_.empty()) {
-        return text;
     }
     return text + ": \"" + escapeControls(word_) + "\"" + (wordCut_ ? "..." : "");
 }

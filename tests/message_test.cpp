@@ -159,6 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         // converted.
         FailingFile{"BlankLineAfterFacetHeader", "facet normal 1 2 3\n\nendfacet\nendsolid\n",
                     defaultBlock, "line 1: " + notANumber + ": \"facet\""},
+        FailingFile{"BlankLineAfterFacetHeaderInTheNextBlock",
+                    "facet normal 12\n\nendfacet\nendsolid\n", 16,
+                    "line 1: " + notANumber + ": \"facet\""},
         FailingFile{"BlankLineAfterFacetHeaderAcrossBlocks",
                     "  facet normal 1 2 3\n\nendfacet\nendsolid\n", 2,
                     "line 1: " + notANumber + ": \"facet\""},
@@ -197,7 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
             "solid \x1a\x05" + std::string(100, '\x7f') + "\n" + good, defaultBlock,
             binaryLooking("203 bytes, where the count of 2139062143 facets in its header makes "
                           "106953107234")},
-        // Text: bytes above 127 in the first line, a control byte after it.
+        FailingFile{"DelInItsFirstLine", "solid \x7f\n"s, defaultBlock,
+                    binaryLooking("8 bytes, less than the 84 of a binary STL header")},
+        // Text: blanks of every kind and bytes above 127 in the first line, a control byte
+        // after it.
+        FailingFile{"CutOffWithBlanksInItsHeader", "solid\tpart\v\f \r\n" + good, defaultBlock,
+                    "the file ends at line 8 before its \"endsolid\" line"},
         FailingFile{"CutOffWithUTF8InItsHeader",
                     "solid pi\xc3\xa8"
                     "ce\n" +
@@ -205,10 +213,25 @@ INSTANTIATE_TEST_SUITE_P(
                     defaultBlock, "the file ends at line 8 before its \"endsolid\" line"},
         FailingFile{"CutOffWithAControlByteAfterItsFirstLine", header + "facet normal 0 0 1 \x01\n",
                     defaultBlock, "the file ends at line 2 before its \"endsolid\" line"},
+        // The file read again in 64 KiB parts: the second begins with that line.
+        FailingFile{"CutOffWithAControlByteAfterItsFirstLineInALaterPart",
+                    "solid x\n" + std::string(65527, 'x') + "\na \x01\n", defaultBlock,
+                    "the file ends at line 3 before its \"endsolid\" line"},
         // Only the lower-case word ends the solid.
         FailingFile{"EndLineInCapitals", header + good + "  ENDSOLID part\n", 8,
                     "the file ends at line 9 before its \"endsolid\" line; only the lower-case "
                     "\"endsolid\" ends the solid, not \"ENDSOLID\""},
+        // Its first word across the two first parts of the file read again, 64 KiB each.
+        FailingFile{"EndLineInCapitalsAcrossParts",
+                    "solid x\n" + std::string(65521, 'x') + "\nENDSOLID", defaultBlock,
+                    "the file ends at line 3 before its \"endsolid\" line; only the lower-case "
+                    "\"endsolid\" ends the solid, not \"ENDSOLID\""},
+        FailingFile{"EndLineInCapitalsAcrossPartsWithLineFeed",
+                    "solid x\n" + std::string(65521, 'x') + "\nENDSOLID\n", defaultBlock,
+                    "the file ends at line 3 before its \"endsolid\" line; only the lower-case "
+                    "\"endsolid\" ends the solid, not \"ENDSOLID\""},
+        FailingFile{"EndLineInsideAFacet", header + "facet normal 0 0 1\nendsolid\n", defaultBlock,
+                    "the file ends at line 3 before its \"endsolid\" line"},
         FailingFile{"EndLineInCapitalsWithoutLineFeed", header + good + "EndSolid", defaultBlock,
                     "the file ends at line 9 before its \"endsolid\" line; only the lower-case "
                     "\"endsolid\" ends the solid, not \"EndSolid\""}),
@@ -232,8 +255,10 @@ TEST(MessagesThroughAPipe, NameTheWordAndTellABinaryFile)
     const std::vector<std::pair<std::string, std::string>> cases = {
         {header + good + facet("1 ,5e 2") + "endsolid\n", notANumber + ": \",5e\""},
         {header + "facet normal 1e999 0 0\nendsolid\n", outOfRange + ": \"1e999\""},
-        {header + good + facet("1 2 abc\x01") + "endsolid\n", notANumber + ": \"abc\\x01\""},
+        {header + good + facet("1 2 abc\x01") + "endsolid\n", notANumber + R"(: "abc\x01")"},
         {header + "facet \nendsolid\n", notANumber + ": \"facet\""},
+        // The word the file begins with, converted: still no line.
+        {"facet normal 1 2 3\n\nendsolid\n", notANumber + ": \"facet\""},
         {header + good + "ENDSOLID\n", "the file ends at line 9 before its \"endsolid\" line; only "
                                        "the lower-case \"endsolid\" ends the solid, not "
                                        "\"ENDSOLID\""},
@@ -283,6 +308,11 @@ TEST(MessagesOfALongName, SplitNoCharacterAndEscapeControlBytes)
     const std::string name = "a" + repeated("\xc3\xa9", 60) + "z";
     EXPECT_EQ(testsupport::messageOf(name),
               name.substr(0, 47) + "..." + name.substr(75) +
+                  ": cannot open the file: No such file or directory");
+    // Not UTF-8: a cut moves by three bytes at most.
+    const std::string bytes = "a" + std::string(120, '\x80') + "z";
+    EXPECT_EQ(testsupport::messageOf(bytes),
+              bytes.substr(0, 45) + "..." + bytes.substr(77) +
                   ": cannot open the file: No such file or directory");
     EXPECT_EQ(testsupport::messageOf("no\x01such\x1b.stl"),
               "no\\x01such\\x1b.stl: cannot open the file: No such file or directory");

@@ -453,6 +453,7 @@ TEST(ReaderMessages, NameTheFileAndWhatHappened)
 {
     EXPECT_EQ(messageOf("no/such.stl"),
               "no/such.stl: cannot open the file: No such file or directory");
+    EXPECT_EQ(messageOf(""), "(no file name): cannot open the file: No such file or directory");
     const std::string folder = testing::TempDir();
     EXPECT_EQ(messageOf(folder), folder + ": cannot read the file: Is a directory");
 

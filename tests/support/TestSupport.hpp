@@ -189,8 +189,8 @@ private:
     static const std::string& nameOfFileHolding(const MemoryFile& file, const std::string& text)
     {
         if (!file.hold(text)) {
-            throw std::runtime_error("no memory file for the text: " +
-                                     readstl::detail::systemReason(errno));
+            throw std::runtime_error(std::string("no memory file for the text: ") +
+                                     std::strerror(errno));
         }
         return file.name();
     }
