@@ -24,9 +24,9 @@
 // A name longer than a message line is cut in the middle, where "..." marks the cut.
 //
 // How it reads: on the caller's thread, into one buffer; a regular file a block of
-// 128 KiB at a time, asking the system for the next megabytes ahead of the scan once
-// its cache lacks a block (on Linux; elsewhere it gives no advice); a pipe or a
-// terminal as its data arrives, never ahead. Once a read has found the end, nothing
+// 128 KiB at a time, telling the system that it is read in order (on Linux; elsewhere
+// it gives no advice), whose read-ahead then keeps a disk busy; a pipe or a terminal as
+// its data arrives, never ahead. Once a read has found the end, nothing
 // more is read. Memory stays flat whatever the file holds: one buffer, and at most
 // 4 KiB of any word; only the message of a failure reads a regular file again, in a
 // second buffer, to count its lines up to the failure.
@@ -80,7 +80,6 @@
 #include <io.h>
 #include <stringapiset.h>
 #else
-#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -540,11 +539,12 @@ protected:
     ~ReadReport() = default;
 };
 
-// Linux's extras, preadv2 with RWF_NOWAIT (a read of what the cache holds) and
-// posix_fadvise, go together: without the first a cached block cannot be told from one
-// a disk must give, so no advice is given, and the system's read-ahead serves. macOS
-// and the BSDs build without both, as a build with READSTL_WITHOUT_LINUX_EXTRAS does.
-#if defined(RWF_NOWAIT) && defined(POSIX_FADV_SEQUENTIAL) && !defined(READSTL_WITHOUT_LINUX_EXTRAS)
+// Linux's extra: posix_fadvise, to say that a regular file is read in order, which
+// widens the system's own read-ahead. Nothing more is asked for ahead of the scan: the
+// pages that an ask for them brings in are small ones, which cost the reader more time
+// than a disk of 1.5 GiB/s leaves it, where the system's read-ahead keeps up with such a
+// disk. macOS builds without it, as a build with READSTL_WITHOUT_LINUX_EXTRAS does.
+#if defined(__linux__) && defined(POSIX_FADV_SEQUENTIAL) && !defined(READSTL_WITHOUT_LINUX_EXTRAS)
 #define READSTL_LINUX_EXTRAS 1
 inline constexpr bool readsWithLinuxExtras = true;
 #else
@@ -629,15 +629,12 @@ inline ssize_t readAt(int descriptor, char* into, std::size_t size, std::uint64_
 }
 #endif
 
-// Tells the system how a regular file will be read, where it takes such advice: with
-// no length, that the whole file is read in order; with one, that the `length` bytes
-// from `offset` are needed soon. The advice changes no result, so a refusal is ignored.
-inline void advise([[maybe_unused]] int descriptor, [[maybe_unused]] std::uint64_t offset = 0,
-                   [[maybe_unused]] std::uint64_t length = 0)
+// Tells the system that a regular file will be read in order, where it takes such
+// advice. The advice changes no result, so a refusal is ignored.
+inline void advise([[maybe_unused]] int descriptor)
 {
 #if defined(READSTL_LINUX_EXTRAS)
-    fileAdvice(descriptor, static_cast<FileOffset>(offset), static_cast<FileOffset>(length),
-               length == 0 ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_WILLNEED);
+    fileAdvice(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
 }
 
@@ -694,10 +691,8 @@ private:
 // file, so that the loops over it need no end test of their own, and preceded and
 // followed by readable padding, so that they may read 64 bytes at a time.
 //
-// A regular file is read a block at a time, each block read full. Once the system's
-// cache lacks a block, the system is asked for the megabytes after it ahead of the
-// scan, so that a disk works while the scan does; a file the cache holds whole is
-// never asked for, which would cost a look at each of its pages. Anything else (a
+// A regular file is read a block at a time, each block read full, and the system's
+// read-ahead reads on from a disk while the scan works. Anything else (a
 // pipe, a terminal) is read one read for each text, in what that read gives, and never
 // ahead: a line is acted on as soon as it has arrived, and nothing is read before it
 // is needed. Once a read has found the end, the source reads no more. What it reads
@@ -759,9 +754,6 @@ public:
 
 private:
     static constexpr std::size_t padding = searchReach; // the line feed, and the searches' reach
-    // How far ahead of the scan the system is asked to read, and in what steps.
-    static constexpr std::uint64_t askedAheadBytes = std::uint64_t{32} << 20;
-    static constexpr std::uint64_t askStep = std::uint64_t{1} << 20;
 
     // The text at `front`: `keptSize` bytes kept, then `added` bytes read, with the
     // line feed after it and the padding on either side written.
@@ -779,23 +771,11 @@ private:
         return lastText_;
     }
 
-    // The bytes of the next block, one policy for every file: first what the system's
-    // cache holds of a regular file's block, and once the cache has lacked a block, the
-    // bytes ahead asked for; then the next block read full, or from anything else what
-    // one read gives; nothing at the end.
+    // The bytes of the next block, one policy for every file: of a regular file the
+    // next block read full, of anything else what one read gives; nothing at the end.
     std::size_t readBlock(char* block)
     {
         std::size_t count = 0;
-        if (file_.isRegular() && !atEnd_) {
-            count = readCached(block, blockSize_);
-            // A block cut short by the file's end is no miss.
-            if (count < blockSize_ && size_ + count < file_.size()) {
-                cacheMissed_ = true;
-            }
-            if (cacheMissed_) {
-                askAhead();
-            }
-        }
         while (!atEnd_ && count < blockSize_) {
             count += readSome(block + count, blockSize_ - count);
             if (!file_.isRegular()) {
@@ -803,34 +783,6 @@ private:
             }
         }
         return count;
-    }
-
-    // What the system's cache holds of the next `wanted` bytes, read without waiting
-    // for a disk; 0 where the system reads nothing that way.
-    std::size_t readCached([[maybe_unused]] char* into, [[maybe_unused]] std::size_t wanted)
-    {
-#if defined(READSTL_LINUX_EXTRAS)
-        const KeptErrno kept;
-        iovec part{into, wanted};
-        const ssize_t got = ::preadv2(file_.descriptor(), &part, 1, -1, RWF_NOWAIT);
-        if (got > 0) {
-            return static_cast<std::size_t>(got);
-        }
-#endif
-        return 0;
-    }
-
-    // The bytes up to a distance ahead of the scan, asked for at first at once and
-    // then a step at a time, so that each request is short and the disk always has the
-    // next one.
-    void askAhead()
-    {
-        if (askedUpTo_ < size_ + askedAheadBytes) {
-            const std::uint64_t from = std::max(askedUpTo_, size_);
-            askedUpTo_ = askedUpTo_ == 0 ? size_ + askedAheadBytes
-                                         : from + std::max<std::uint64_t>(askStep, blockSize_);
-            advise(file_.descriptor(), from, askedUpTo_ - from);
-        }
     }
 
     std::size_t readSome(char* into, std::size_t wanted)
@@ -857,9 +809,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     bool atEnd_ = false;
     std::uint64_t size_ = 0;
-    bool cacheMissed_ = false;    // the system's cache lacked a block: a disk is read
-    std::uint64_t askedUpTo_ = 0; // where the system's read ahead of the scan ends
-    std::string_view lastText_;   // the text handed out last
+    std::string_view lastText_; // the text handed out last
 };
 #undef READSTL_LINUX_EXTRAS
 

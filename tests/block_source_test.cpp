@@ -215,15 +215,20 @@ TEST(BlockSourceProgram, StartsNoThreadOnAFileOfManyBlocks)
     EXPECT_EQ(traced.calls.find("CLONE_THREAD"), std::string::npos) << traced.calls;
 }
 
-// A file just written, which the system's cache holds whole, of one block or of many: with
-// Linux's extras the program tells the system that it reads the file in order, reads
-// each block without waiting, and asks for nothing ahead; without them, where a cached
-// block cannot be told from one a disk must give, it makes neither call.
-TEST(BlockSourceProgram, AsksNothingAheadOfAFileTheCacheHolds)
+// A file just written, which the system's cache holds whole, of one block or of many, and
+// a file of many blocks the cache lacks: with Linux's extra the program tells the system
+// once that it reads the file in order, and asks for nothing ahead, whose small pages
+// would cost more time than the system's own read-ahead; without it, it gives no advice.
+TEST(BlockSourceProgram, AsksNothingAheadOfAFileTheCacheHoldsOrLacks)
 {
-    for (const std::size_t facets : {std::size_t{1}, std::size_t{20000}}) {
+    for (const std::size_t facets : {std::size_t{1}, std::size_t{20000}, std::size_t{50000}}) {
         const TempFile file("solid s\n" + repeated(facet("0 0 1"), facets) + "endsolid s\n");
-        const ProgramTrace traced = traceProgram("/^fadvise64,preadv2", file.path());
+        const bool cold = facets == 50000;
+        if (cold) {
+            ASSERT_GE(contentOf(file.path()).size() / BlockSource::defaultBlockSize, 32U);
+            ASSERT_TRUE(testsupport::dropFromCache(file.path())) << std::strerror(errno);
+        }
+        const ProgramTrace traced = traceProgram("/^fadvise64", file.path());
         if (!traced.cannot.empty()) {
             GTEST_SKIP() << traced.cannot;
         }
@@ -237,40 +242,9 @@ TEST(BlockSourceProgram, AsksNothingAheadOfAFileTheCacheHolds)
             return found;
         };
         const bool extras = readstl::detail::readsWithLinuxExtras;
-        // One piece of advice, that the file is read in order, and blocks read from the cache.
         EXPECT_EQ(count("fadvise64"), extras ? 1U : 0U) << facets << " facets:\n" << traced.calls;
         EXPECT_EQ(count("POSIX_FADV_SEQUENTIAL"), extras ? 1U : 0U) << traced.calls;
-        EXPECT_EQ(count("preadv2(") != 0, extras) << facets << " facets:\n" << traced.calls;
     }
-}
-
-// A file the system's cache lacks, of many blocks: the program asks for 32 MiB ahead at
-// its first block, then a step at a time as the scan nears the end of what it asked for,
-// not at every block.
-TEST(BlockSourceProgram, AsksAheadOfAFileTheCacheLacks)
-{
-    const TempFile file("solid s\n" + repeated(facet("0 0 1"), 50000) + "endsolid s\n");
-    const std::size_t blocks = contentOf(file.path()).size() / BlockSource::defaultBlockSize;
-    ASSERT_GE(blocks, 32U);
-    ASSERT_TRUE(testsupport::dropFromCache(file.path())) << std::strerror(errno);
-    const ProgramTrace traced = traceProgram("/^fadvise64", file.path());
-    if (!traced.cannot.empty()) {
-        GTEST_SKIP() << traced.cannot;
-    }
-    EXPECT_EQ(traced.run.status, 0) << traced.run.err;
-    std::size_t asks = 0;
-    for (auto at = traced.calls.find("WILLNEED"); at != std::string::npos;
-         at = traced.calls.find("WILLNEED", at + 1)) {
-        ++asks;
-    }
-    if (!readstl::detail::readsWithLinuxExtras) {
-        EXPECT_EQ(asks, 0U) << traced.calls;
-        return;
-    }
-    EXPECT_NE(traced.calls.find(", 0, 33554432, POSIX_FADV_WILLNEED)"), std::string::npos)
-        << traced.calls;
-    EXPECT_GE(asks, 2U) << traced.calls;
-    EXPECT_LT(asks, blocks / 4) << traced.calls;
 }
 
 // ---- Failed reads -------------------------------------------------------------------

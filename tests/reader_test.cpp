@@ -513,8 +513,7 @@ TEST(ReaderErrno, SurvivesASuccessfulScan)
     EXPECT_EQ(stl.getNumFacets(), 2);
 }
 
-// A file the system's cache lacks: the read of what the cache holds refuses it (EAGAIN),
-// and the scan reads it otherwise.
+// A file the system's cache lacks, read from the disk.
 TEST(ReaderErrno, SurvivesAScanOfAFileTheCacheLacks)
 {
     const TempFile file("solid\n" + facet("0 0 1") + "endsolid\n");
