@@ -4,7 +4,7 @@
 # pread and off_t where off_t has 64 bits, and the 64-bit names open64, fstat64, pread64 and
 # off64_t only where off_t is narrower (32-bit glibc without _FILE_OFFSET_BITS=64). The other
 # names are poisoned, so that the header fails to compile where it uses one of them; so are
-# posix_fadvise in a build without Linux's extra, nor preadv2 in any.
+# posix_fadvise in a build without Linux's extra.
 #   system_names_test.sh COMPILER HEADER [COMPILER_FLAGS]
 source "$(dirname "$0")/script_helpers.sh"
 compiler=$1 header=$2
