@@ -95,7 +95,7 @@
 #endif
 
 #define READSTL_VERSION_MAJOR 1
-#define READSTL_VERSION_MINOR 5
+#define READSTL_VERSION_MINOR 6
 #define READSTL_VERSION_PATCH 0
 
 // The file could not be opened, or could not be read to its "endsolid" line.
