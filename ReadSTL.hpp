@@ -1918,10 +1918,12 @@ private:
 // and its 'p's are searched.
 //
 // Where such a facet ends follows from where it begins alone: its 'p's, searched from
-// its first component on, are those of the middle piece, then the one of "endloop". So
-// the search for the next facet's start never waits on this facet's components, and
-// the processor reads several facets at once; that the components hold no 'p' is
-// proved once they are found, by the middle piece's last 'p' standing where it must.
+// as far on as the components of the facets before have reached, are those of the
+// middle piece, then the one of "endloop". So the search for the next facet's start
+// never waits on this facet's components, and the processor reads several facets at
+// once. What the search assumes is proved once the components are found: that it began
+// before the middle piece's first 'p', and, by the kept tail standing at the mark, that
+// the mark begins a line's "endloop".
 class UsualFacets {
 public:
     // The next facet when it is a usual one: in the known layout, whatever the forms and

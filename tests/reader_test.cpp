@@ -282,6 +282,18 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"OtherFirstWord",
                  amongLayout("  facets normal -5 6 7\n    outer loop\n    endloop\n  endfacet\n"),
                  {6, 0, 1, 0, 0, 0, 1}},
+        // Its pieces are longer than are kept, so no facet is read by comparing them.
+        ScanCase{"IndentedSeventyBlanksALevel",
+                 [] {
+                     const std::string level(70, ' ');
+                     const auto facet = [&](const std::string& normal) {
+                         return level + "facet normal " + normal + "\n" + level + level +
+                                "outer loop\n" + level + level + "endloop\n" + level + "endfacet\n";
+                     };
+                     return "solid t\n" + facet("1 0 0") + facet("1 4 5 6") + facet("1 0 0") +
+                            "endsolid t\n";
+                 }(),
+                 {3, 1, 1, 0, 4, 0, 5}},
         ScanCase{"OtherFirstWordOfTheSameSize",
                  amongLayout("  fecet normal -5 6 7\n    outer loop\n    endloop\n  endfacet\n"),
                  {6, 0, 1, 0, 0, 0, 1}},
